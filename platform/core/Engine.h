@@ -1,0 +1,252 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/PrefsStore.h"
+#include "platform/core/Random.h"
+#include "platform/core/Sequence.h"
+
+namespace cs {
+
+struct SequenceState;
+struct ScheduledCall;
+
+// A scene the engine can load: a build index, a name and the function that makes its objects.
+struct SceneDefinition {
+    int index = 0;
+    std::string name;
+    std::function<void(Engine&)> build;
+};
+
+struct EngineOptions {
+    int fps = 60;       // headless frame rate
+    uint64_t seed = 1;  // random source seed
+    bool headless = true;
+};
+
+// The runtime: objects, hooks, the frame, time, scenes, sequences and scheduled calls.
+class Engine {
+  public:
+    static constexpr double kFixedStep = 1.0 / 60.0;
+    static constexpr double kMaxFrameTime = 1.0 / 3.0;
+
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this thread's run; there is one at a time.
+    static Engine& current();
+    static bool exists();
+
+    const EngineOptions& options() const { return options_; }
+
+    // ---- frame and time ----
+    void frame(double realDt);
+    // One headless frame of 1/fps seconds.
+    void step() { frame(1.0 / options_.fps); }
+    void runFrames(int n);
+    void runSeconds(double seconds);  // round(seconds * fps) frames
+
+    uint64_t frameCount() const { return frame_; }
+    double time() const { return time_; }  // scaled game time since start
+    double unscaledTime() const { return unscaledTime_; }
+    float deltaTime() const { return static_cast<float>(dt_); }  // fixed step in physics hooks
+    float unscaledDeltaTime() const { return static_cast<float>(unscaledDt_); }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    bool inPhysicsStep() const { return inPhysics_; }
+
+    // ---- services ----
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    MainThreadQueue& mainThread() { return mainQueue_; }
+    PrefsStore& prefs();
+    void setPrefs(PrefsStore* store) { prefs_ = store; }
+    bool networkReachable() const;
+    void setNetworkProbe(std::function<bool()> probe) { networkProbe_ = std::move(probe); }
+    void setNetworkOverride(std::optional<bool> reachable) { networkOverride_ = reachable; }
+    // Frees assets nothing refers to; made-in-code assets need no work today.
+    void unloadUnusedAssets() {}
+
+    void addSystem(EngineSystem* system);
+    void removeSystem(EngineSystem* system);
+
+    // ---- objects ----
+    // A new active object in the scene (or under `parent`).
+    Ref<GameObject> createObject(std::string name, GameObject* parent = nullptr);
+    // A template root: belongs to no scene and never runs. Children made with createObject
+    // under it are template objects too.
+    Ref<GameObject> createTemplate(std::string name);
+    // Copies an object tree into the scene, remapping references inside the tree; creation and
+    // enable hooks of the copy run before it returns.
+    Ref<GameObject> instantiate(const GameObject& original, Vec3 position, Quat rotation);
+    Ref<GameObject> instantiate(const GameObject& original);
+    template <class T>
+    Ref<T> instantiate(const Ref<T>& original, Vec3 position, Quat rotation);
+
+    // Marks for destruction at the end of the frame.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    void dontDestroyOnLoad(GameObject& object);
+
+    // Active object by name, first in creation order.
+    Ref<GameObject> find(std::string_view name) const;
+    Ref<GameObject> findWithTag(std::string_view tag) const;
+    std::vector<Ref<GameObject>> findAllWithTag(std::string_view tag) const;
+    // Object by a '/'-joined path of names from a root, active or not.
+    Ref<GameObject> findPath(std::string_view path) const;
+    template <class T>
+    std::vector<Ref<T>> findObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    Ref<T> findObjectOfType(bool includeInactive = false) const;
+    // Root objects of the scene (and survivors) in creation order.
+    std::vector<Ref<GameObject>> roots() const;
+    // Live scene components in creation order.
+    const std::vector<std::shared_ptr<Component>>& liveComponents() const { return components_; }
+
+    // ---- scenes ----
+    void registerScene(SceneDefinition scene);
+    // Builds the scene at once (creation and enable hooks); no frame runs.
+    void boot(int index);
+    // Requests a load, carried out at the end of the frame.
+    void loadScene(int index);
+    void loadScene(std::string_view name);
+    int activeSceneIndex() const { return activeScene_; }
+    const std::string& activeSceneName() const;
+    bool hasScene(int index) const;
+    void setSceneLoadedCallback(std::function<void(int, const std::string&)> cb) {
+        sceneLoaded_ = std::move(cb);
+    }
+
+    // Runs the quit hooks of every live component.
+    void quit();
+
+    // ---- used by the core itself ----
+    void startSequence(Component& owner, Sequence sequence);
+    void stopSequences(const Component& owner);
+    void scheduleCall(Component& owner, std::function<void()> call, double delay);
+    void onActiveChanged(GameObject& object, bool nowActive);
+    void onComponentEnabledChanged(Component& c);
+    void attach(GameObject& object, std::shared_ptr<Component> c);
+    void notifyTransformChanged(GameObject& object);
+    SequenceState* runningSequence() const { return running_; }
+    size_t sequenceCount() const;
+    size_t scheduledCallCount() const { return schedules_.size(); }
+
+  private:
+    struct SceneSlot;
+
+    void awaken(Component& c);
+    void awakenPending();
+    void runStartHooks();
+    void runSequences();
+    void runScheduledCalls();
+    void resume(SequenceState& s);
+    void endOfFrame();
+    void destroyNow(const std::vector<std::shared_ptr<GameObject>>& roots,
+                    const std::vector<std::shared_ptr<Component>>& loose);
+    void performSceneLoad(int index);
+    void buildScene(int index);
+    void teardown();
+    bool waitsEnded(double start, double seconds, uint64_t startFrame) const;
+    std::shared_ptr<GameObject> copyTree(
+        const GameObject& src, GameObject* parent,
+        std::vector<std::pair<const Object*, std::shared_ptr<Object>>>& map);
+
+    EngineOptions options_;
+    Random random_;
+    Input input_;
+    MainThreadQueue mainQueue_;
+    PrefsStore* prefs_ = nullptr;
+    std::unique_ptr<PrefsStore> fallbackPrefs_;
+    std::function<bool()> networkProbe_;
+    std::optional<bool> networkOverride_;
+    std::vector<EngineSystem*> systems_;
+
+    uint64_t frame_ = 0;
+    double time_ = 0, unscaledTime_ = 0, dt_ = 0, unscaledDt_ = 0, accumulator_ = 0;
+    float timeScale_ = 1;
+    bool inPhysics_ = false;
+    int building_ = 0;
+
+    std::vector<std::shared_ptr<GameObject>> objects_;    // live scene objects, creation order
+    std::vector<std::shared_ptr<Component>> components_;  // live scene components, creation order
+    std::vector<std::shared_ptr<GameObject>> templates_;  // template roots, kept for the run
+    std::vector<std::shared_ptr<GameObject>> pendingDestroy_;
+    std::vector<std::shared_ptr<Component>> pendingDestroyComponents_;
+    std::vector<std::unique_ptr<SequenceState>> sequences_;
+    std::vector<std::unique_ptr<ScheduledCall>> schedules_;
+    SequenceState* running_ = nullptr;
+    uint64_t scheduleCounter_ = 0;
+
+    std::vector<SceneDefinition> scenes_;
+    int activeScene_ = -1;
+    std::optional<int> requestedScene_;
+    std::function<void(int, const std::string&)> sceneLoaded_;
+    bool quitting_ = false;
+};
+
+// The running sequence's bookkeeping.
+struct SequenceState {
+    std::shared_ptr<Component> owner;
+    Sequence::Handle handle;
+    double waitStart = 0;
+    double waitSeconds = 0;
+    uint64_t waitFrame = 0;
+    bool cancelled = false;
+    bool finished = false;
+    bool executing = false;
+};
+
+// Lets backends deliver contact hooks, which are not part of a component's public face.
+class ContactDispatch {
+  public:
+    static void collisionEnter(Component& c, const Collision& hit) { c.onCollisionEnter(hit); }
+    static void triggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
+    static void triggerExit(Component& c, Collider& other) { c.onTriggerExit(other); }
+};
+
+template <class T>
+Ref<T> Engine::instantiate(const Ref<T>& original, Vec3 position, Quat rotation) {
+    if constexpr (std::is_base_of_v<GameObject, T>) {
+        return instantiate(*original, position, rotation);
+    } else {
+        Ref<GameObject> copy = instantiate(original->gameObject(), position, rotation);
+        // The copy's component at the same place as the original on its object.
+        const auto& src = original->gameObject().components();
+        for (size_t i = 0; i < src.size(); ++i)
+            if (src[i].get() == original.get())
+                return Ref<T>(std::static_pointer_cast<T>(copy->components()[i]));
+        return {};
+    }
+}
+
+template <class T>
+std::vector<Ref<T>> Engine::findObjectsOfType(bool includeInactive) const {
+    std::vector<Ref<T>> out;
+    for (const auto& c : components_)
+        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy()))
+            if (auto t = std::dynamic_pointer_cast<T>(c)) out.emplace_back(t);
+    return out;
+}
+
+template <class T>
+Ref<T> Engine::findObjectOfType(bool includeInactive) const {
+    for (const auto& c : components_)
+        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy()))
+            if (auto t = std::dynamic_pointer_cast<T>(c)) return Ref<T>(t);
+    return {};
+}
+
+}  // namespace cs

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace cs {
+
+// Named axes (-1..1) and keys as the game reads them. Backends and scripts feed it; the
+// engine samples queued presses at the start of each frame.
+class Input {
+  public:
+    float axis(std::string_view name) const;
+    void setAxis(std::string_view name, float value);
+
+    bool keyDown(std::string_view name) const;  // went down this frame
+    bool keyUp(std::string_view name) const;    // went up this frame
+    bool key(std::string_view name) const;      // held
+
+    // Device events: take effect at the next frame's sampling.
+    void pressKey(std::string_view name);
+    void releaseKey(std::string_view name);
+
+    // Called by the engine at step 2 of every frame.
+    void beginFrame();
+
+  private:
+    struct KeyState {
+        bool held = false, down = false, up = false;
+        int pendingPress = 0, pendingRelease = 0;
+    };
+    std::map<std::string, float, std::less<>> axes_;
+    std::map<std::string, KeyState, std::less<>> keys_;
+};
+
+}  // namespace cs

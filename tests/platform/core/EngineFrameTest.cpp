@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "tests/support/TestWorld.h"
+
+using namespace cs;
+using cs::test::EventLog;
+using cs::test::TestWorld;
+
+namespace {
+
+EventLog* events = nullptr;
+
+class Recorder : public Component {
+    CS_COMPONENT(Recorder)
+  public:
+    std::string label = "r";
+    void fields(FieldVisitor& v) override { v("label", label); }
+    Sequence waitOnce() {
+        co_await wait(0);
+        events->add(label + ".sequence");
+    }
+    void scheduled() { events->add(label + ".scheduled"); }
+
+  protected:
+    void onCreate() override { events->add(label + ".create"); }
+    void onEnable() override { events->add(label + ".enable"); }
+    void onStart() override {
+        events->add(label + ".start");
+        startSequence(waitOnce());
+        schedule(&Recorder::scheduled, 0);
+    }
+    void onUpdate() override { events->add(label + ".frame"); }
+    void onLateUpdate() override { events->add(label + ".late"); }
+    void onPhysicsStep() override { events->add(label + ".physics"); }
+    void onDisable() override { events->add(label + ".disable"); }
+    void onDestroy() override { events->add(label + ".destroy"); }
+};
+
+class RecordingSystem : public EngineSystem {
+  public:
+    void physicsStep(Engine&, double) override { events->add("world.step"); }
+    void dispatchContacts(Engine&) override { events->add("world.contacts"); }
+};
+
+struct FrameOrder : ::testing::Test {
+    EventLog log;
+    void SetUp() override { events = &log; }
+    void TearDown() override { events = nullptr; }
+};
+
+TEST_F(FrameOrder, HooksRunInTheEngineOrderEachFrame) {
+    TestWorld world([](Engine& e) { e.createObject("a")->addComponent<Recorder>(); });
+    RecordingSystem system;
+    world.engine().addSystem(&system);
+    world.boot();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"r.create", "r.enable"}));
+
+    log.clear();
+    world.frames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"world.step", "world.contacts", "r.start",
+                                                    "r.frame", "r.late"}));
+    log.clear();
+    world.frames(1);
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"r.physics", "world.step", "world.contacts", "r.frame",
+                                        "r.sequence", "r.scheduled", "r.late"}));
+}
+
+TEST_F(FrameOrder, ComponentAddedMidFrameStartsOnTheNextFrame) {
+    TestWorld world([](Engine& e) { e.createObject("a"); });
+    world.boot();
+    world.frames(1);
+    auto r = world.engine().find("a")->addComponent<Recorder>();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"r.create", "r.enable"}));
+    EXPECT_FALSE(r->started());
+    world.frames(1);
+    EXPECT_TRUE(r->started());
+    EXPECT_EQ(log.events[2], "r.start");
+}
+
+TEST_F(FrameOrder, DestructionHappensAtTheEndOfTheFrame) {
+    TestWorld world([](Engine& e) { e.createObject("a")->addComponent<Recorder>(); });
+    world.boot();
+    world.frames(1);
+    log.clear();
+    auto a = world.engine().find("a");
+    world.engine().destroy(*a);
+    EXPECT_TRUE(a);  // still there until the frame ends
+    world.frames(1);
+    EXPECT_FALSE(a);
+    ASSERT_GE(log.events.size(), 2u);
+    EXPECT_EQ(log.events[log.events.size() - 2], "r.disable");
+    EXPECT_EQ(log.events.back(), "r.destroy");
+}
+
+TEST(Time, FrameTimeIsCappedAndScaled) {
+    TestWorld world([](Engine& e) { e.createObject("a"); });
+    world.boot();
+    world.engine().setTimeScale(0.5f);
+    world.engine().frame(1.0);
+    EXPECT_FLOAT_EQ(world.engine().unscaledDeltaTime(), 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(world.engine().deltaTime(), 1.0f / 6.0f);
+}
+
+class StepCounter : public Component {
+    CS_COMPONENT(StepCounter)
+  public:
+    int steps = 0;
+    float stepDt = 0;
+
+  protected:
+    void onPhysicsStep() override {
+        steps++;
+        stepDt = engine().deltaTime();
+    }
+};
+
+TEST(Time, PhysicsStepsFollowScaledTime) {
+    struct Case {
+        int fps;
+        float scale;
+        int frames;
+        int steps;
+    };
+    // The first frame only starts the component, so its step is not counted.
+    for (Case c : {Case{60, 1.0f, 61, 60}, Case{200, 1.0f, 201, 60}, Case{60, 0.0f, 61, 0},
+                   Case{60, 0.01f, 1001, 10}}) {
+        TestWorld world([](Engine& e) { e.createObject("a")->addComponent<StepCounter>(); },
+                        EngineOptions{c.fps, 1, true});
+        world.boot();
+        world.engine().setTimeScale(c.scale);
+        world.frames(c.frames);
+        auto counter = world.engine().findObjectOfType<StepCounter>();
+        EXPECT_NEAR(counter->steps, c.steps, 1) << c.fps << " fps at " << c.scale;
+        if (c.steps) {
+            EXPECT_FLOAT_EQ(counter->stepDt, 1.0f / 60.0f);
+        }
+    }
+}
+
+TEST(Find, ByNameTagAndPath) {
+    TestWorld world([](Engine& e) {
+        auto canvas = e.createObject("Canvas");
+        auto panel = e.createObject("PausePanel", canvas.get());
+        panel->setActive(false);
+        e.createObject("ball")->setTag("Balls");
+        e.createObject("ball2")->setTag("Balls");
+    });
+    world.boot();
+    Engine& e = world.engine();
+    EXPECT_FALSE(e.find("PausePanel")) << "find sees active objects only";
+    EXPECT_TRUE(e.findPath("Canvas/PausePanel"));
+    EXPECT_FALSE(e.findPath("Canvas/Missing"));
+    EXPECT_EQ(e.findWithTag("Balls")->name(), "ball");
+    EXPECT_EQ(e.findAllWithTag("Balls").size(), 2u);
+}
+
+TEST(RandomSource, SeededDrawsRepeatAndStayInRange) {
+    Random a(7), b(7);
+    for (int i = 0; i < 1000; ++i) {
+        int x = a.range(5, 10);
+        EXPECT_EQ(x, b.range(5, 10));
+        EXPECT_GE(x, 5);
+        EXPECT_LT(x, 10);
+    }
+    EXPECT_EQ(a.range(3, 3), 3);
+    EXPECT_EQ(a.range(INT32_MIN, INT32_MAX) < INT32_MAX, true);
+}
+
+}  // namespace
