@@ -466,6 +466,7 @@ void Engine::frame(double realDt) {
             auto c = components_[i];
             if (c->started_ && c->isActiveAndEnabled()) c->onUpdate();
         }
+        for (auto* s : std::vector(systems_)) s->frameUpdate(*this);
     }
 
     // 6. sequences, then scheduled calls
