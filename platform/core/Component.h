@@ -18,7 +18,7 @@ class Engine;
 // Base of everything attached to a scene object. Hooks follow the engine's frame order; only
 // components enabled on objects active in the hierarchy get frame, physics and contact hooks.
 class Component : public Object {
-  public:
+public:
     Component() = default;
     Component(const Component& o);
     ~Component() override;
@@ -55,7 +55,7 @@ class Component : public Object {
         return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
     }
 
-  protected:
+protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
@@ -69,7 +69,7 @@ class Component : public Object {
     virtual void onDestroy() {}
     virtual void onQuit() {}
 
-  private:
+private:
     friend class Engine;
     friend class GameObject;
     friend class ContactDispatch;
@@ -84,7 +84,7 @@ class Component : public Object {
 
 // Declares the boilerplate of a component class: its registered name and its copy.
 #define CS_COMPONENT(T)                                       \
-  public:                                                     \
+public:                                                       \
     static constexpr const char* kTypeName = #T;              \
     const char* typeName() const override {                   \
         return kTypeName;                                     \
@@ -93,7 +93,7 @@ class Component : public Object {
         return std::make_shared<T>(*this);                    \
     }                                                         \
                                                               \
-  private:
+private:
 
 // ---- template definitions ----
 

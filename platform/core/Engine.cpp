@@ -28,7 +28,7 @@ Engine* currentEngine = nullptr;
 constexpr double kTimeTolerance = 1e-6;
 
 class InMemoryPrefs final : public PrefsStore {
-  public:
+public:
     std::optional<PrefValue> get(std::string_view key) const override {
         auto it = values_.find(key);
         if (it == values_.end()) return std::nullopt;
@@ -38,7 +38,7 @@ class InMemoryPrefs final : public PrefsStore {
         values_[std::string(key)] = value;
     }
 
-  private:
+private:
     std::map<std::string, PrefValue, std::less<>> values_;
 };
 
@@ -52,7 +52,7 @@ void collectTree(const std::shared_ptr<GameObject>& root,
 // destroyed objects are cleared. Refs to live targets stay, so a destroyed component's fields
 // remain readable.
 class ClearDeadRefs final : public FieldVisitor {
-  public:
+public:
     void visit(const char*, RefSlot& slot) override {
         auto t = slot.get();
         if (t && !t->alive()) slot.set(nullptr);
@@ -67,7 +67,7 @@ class ClearDeadRefs final : public FieldVisitor {
 
 // Points references into the original tree at the matching objects of the copy.
 class RemapRefs final : public FieldVisitor {
-  public:
+public:
     explicit RemapRefs(const std::vector<std::pair<const Object*, std::shared_ptr<Object>>>& map)
         : map_(map) {}
     void visit(const char*, RefSlot& slot) override {
@@ -78,7 +78,7 @@ class RemapRefs final : public FieldVisitor {
             if (auto m = lookup(list.get(i).get())) list.set(i, m);
     }
 
-  private:
+private:
     std::shared_ptr<Object> lookup(const Object* o) const {
         if (!o) return nullptr;
         for (const auto& [from, to] : map_)
@@ -647,7 +647,7 @@ void Engine::teardown() {
     schedules_.clear();
     // Templates hold references inside their own trees; clear them so the trees can go.
     class ClearAll final : public FieldVisitor {
-      public:
+    public:
         void visit(const char*, RefSlot& s) override { s.set(nullptr); }
         void visit(const char*, RefListSlot& l) override {
             for (size_t i = 0; i < l.size(); ++i) l.set(i, nullptr);

@@ -36,7 +36,7 @@ struct EngineOptions {
 
 // The runtime: objects, hooks, the frame, time, scenes, sequences and scheduled calls.
 class Engine {
-  public:
+public:
     static constexpr double kFixedStep = 1.0 / 60.0;
     static constexpr double kMaxFrameTime = 1.0 / 3.0;
 
@@ -144,7 +144,7 @@ class Engine {
     size_t sequenceCount() const;
     size_t scheduledCallCount() const { return schedules_.size(); }
 
-  private:
+private:
     struct SceneSlot;
 
     void awaken(Component& c);
@@ -211,7 +211,7 @@ struct SequenceState {
 
 // Lets backends deliver contact hooks, which are not part of a component's public face.
 class ContactDispatch {
-  public:
+public:
     static void collisionEnter(Component& c, const Collision& hit) { c.onCollisionEnter(hit); }
     static void triggerEnter(Component& c, Collider& other) { c.onTriggerEnter(other); }
     static void triggerExit(Component& c, Collider& other) { c.onTriggerExit(other); }

@@ -16,7 +16,7 @@ class Engine;
 // A scene object: name, tag, active flag, transform and components. Create objects through the
 // Engine (createObject, createTemplate, instantiate).
 class GameObject : public Object {
-  public:
+public:
     GameObject(Engine& engine, std::string name, bool isTemplate);
     ~GameObject() override;
 
@@ -59,7 +59,7 @@ class GameObject : public Object {
     void setParent(GameObject* parent, bool worldPositionStays = true);
     GameObject* findChild(std::string_view name) const;
 
-  private:
+private:
     friend class Engine;
     friend class Transform;
     void attachComponent(std::shared_ptr<Component> c);

@@ -9,7 +9,7 @@ namespace cs {
 // Named axes (-1..1) and keys as the game reads them. Backends and scripts feed it; the
 // engine samples queued presses at the start of each frame.
 class Input {
-  public:
+public:
     float axis(std::string_view name) const;
     void setAxis(std::string_view name, float value);
 
@@ -24,7 +24,7 @@ class Input {
     // Called by the engine at step 2 of every frame.
     void beginFrame();
 
-  private:
+private:
     struct KeyState {
         bool held = false, down = false, up = false;
         int pendingPress = 0, pendingRelease = 0;

@@ -23,7 +23,7 @@ Sink setSink(Sink sink);
 
 // Collects every log line while it lives, for tests; restores the previous sink after.
 class LogCapture {
-  public:
+public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -37,7 +37,7 @@ class LogCapture {
     bool contains(std::string_view text, LogLevel level) const;
     void clear() { lines_.clear(); }
 
-  private:
+private:
     std::vector<Line> lines_;
     log::Sink previous_;
 };

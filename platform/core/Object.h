@@ -8,7 +8,7 @@ namespace cs {
 // Base of scene objects and components: a creation number and a liveness flag. Destroyed
 // objects stay in memory while something refers to them, so their fields stay readable.
 class Object : public std::enable_shared_from_this<Object> {
-  public:
+public:
     Object();
     Object(const Object&);
     Object& operator=(const Object&) = delete;
@@ -17,10 +17,10 @@ class Object : public std::enable_shared_from_this<Object> {
     uint64_t creationNumber() const { return creation_; }
     bool alive() const { return !destroyed_; }
 
-  protected:
+protected:
     void markDestroyed() { destroyed_ = true; }
 
-  private:
+private:
     uint64_t creation_;
     bool destroyed_ = false;
 };

@@ -14,7 +14,7 @@ using PrefValue = std::variant<int32_t, float, std::string>;
 // Persistent key-value store of 32-bit integers, floats and strings. A read of a key that is
 // absent, or that holds another kind, gives the default. Every set is kept before it returns.
 class PrefsStore {
-  public:
+public:
     virtual ~PrefsStore() = default;
 
     virtual std::optional<PrefValue> get(std::string_view key) const = 0;

@@ -6,7 +6,7 @@ namespace cs {
 
 // The one seedable uniform random source (xoshiro128**), identical on every platform.
 class Random {
-  public:
+public:
     explicit Random(uint64_t seed = 1) { reseed(seed); }
     void reseed(uint64_t seed);
 
@@ -18,7 +18,7 @@ class Random {
     // Float in [0, 1].
     float value();
 
-  private:
+private:
     uint32_t s_[4];
 };
 

@@ -11,7 +11,7 @@ namespace cs {
 // destroyed target's fields through -> is safe; it tests false when unset or destroyed.
 template <class T>
 class Ref {
-  public:
+public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(std::shared_ptr<T> p) : p_(std::move(p)) {}
@@ -38,7 +38,7 @@ class Ref {
     }
     bool operator==(std::nullptr_t) const { return !*this; }
 
-  private:
+private:
     std::shared_ptr<T> p_;
 };
 

@@ -20,7 +20,7 @@ class Sequence;
 
 // Type-erased access to one Ref field.
 class RefSlot {
-  public:
+public:
     virtual ~RefSlot() = default;
     virtual std::shared_ptr<Object> get() const = 0;
     // Stores `target` if it has the field's type (or is null); returns whether it did.
@@ -29,7 +29,7 @@ class RefSlot {
 
 // Type-erased access to a list of Refs.
 class RefListSlot {
-  public:
+public:
     virtual ~RefListSlot() = default;
     virtual size_t size() const = 0;
     virtual std::shared_ptr<Object> get(size_t i) const = 0;
@@ -38,7 +38,7 @@ class RefListSlot {
 
 // Walks a component's fields in declaration order. Override the kinds you care about.
 class FieldVisitor {
-  public:
+public:
     virtual ~FieldVisitor() = default;
     virtual void visit(const char*, int32_t&) {}
     virtual void visit(const char*, float&) {}
@@ -65,7 +65,7 @@ namespace detail {
 
 template <class T>
 class RefSlotOf final : public RefSlot {
-  public:
+public:
     explicit RefSlotOf(Ref<T>& r) : r_(r) {}
     std::shared_ptr<Object> get() const override { return r_.shared(); }
     bool set(const std::shared_ptr<Object>& target) override {
@@ -79,13 +79,13 @@ class RefSlotOf final : public RefSlot {
         return true;
     }
 
-  private:
+private:
     Ref<T>& r_;
 };
 
 template <class T>
 class RefListSlotOf final : public RefListSlot {
-  public:
+public:
     explicit RefListSlotOf(std::vector<Ref<T>>& v) : v_(v) {}
     size_t size() const override { return v_.size(); }
     std::shared_ptr<Object> get(size_t i) const override { return v_[i].shared(); }
@@ -100,7 +100,7 @@ class RefListSlotOf final : public RefListSlot {
         return true;
     }
 
-  private:
+private:
     std::vector<Ref<T>>& v_;
 };
 
@@ -141,7 +141,7 @@ struct ComponentTypeInfo {
 
 template <class T>
 class OperationList {
-  public:
+public:
     explicit OperationList(ComponentTypeInfo& info) : info_(info) {}
 
     // Registers a member function taking nothing or one int, float, bool or string. A member
@@ -149,13 +149,13 @@ class OperationList {
     template <class R, class... A>
     OperationList& op(const char* name, R (T::*fn)(A...));
 
-  private:
+private:
     ComponentTypeInfo& info_;
 };
 
 // Component types by name, filled the first time a component of a type is added.
 class TypeRegistry {
-  public:
+public:
     static TypeRegistry& instance();
 
     template <class T>
@@ -163,7 +163,7 @@ class TypeRegistry {
     const ComponentTypeInfo* find(std::string_view name) const;
     const ComponentTypeInfo* find(std::type_index type) const;
 
-  private:
+private:
     std::vector<std::unique_ptr<ComponentTypeInfo>> types_;
 };
 

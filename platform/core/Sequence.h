@@ -11,7 +11,7 @@ struct SequenceState;
 // A timed sequence: a coroutine returned by a component operation and started with
 // Component::startSequence. It does nothing until started.
 class Sequence {
-  public:
+public:
     struct promise_type {
         SequenceState* state = nullptr;  // set when the sequence is started
 
@@ -45,7 +45,7 @@ class Sequence {
     // Hands the coroutine over to the engine.
     Handle release() { return std::exchange(h_, {}); }
 
-  private:
+private:
     Handle h_;
 };
 

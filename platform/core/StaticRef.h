@@ -13,7 +13,7 @@ void unregisterStaticRef(void* slot);
 // resets them, so one run's objects never leak into the next engine's.
 template <class T>
 class StaticRef : public Ref<T> {
-  public:
+public:
     StaticRef() {
         detail::registerStaticRef(this, [](void* p) { static_cast<StaticRef*>(p)->reset(); });
     }

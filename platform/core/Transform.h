@@ -11,7 +11,7 @@ class GameObject;
 
 // Position, rotation and scale relative to the parent, and the object tree.
 class Transform {
-  public:
+public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -48,7 +48,7 @@ class Transform {
     GameObject& child(size_t i) const { return *children_[i]; }
     const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
 
-  private:
+private:
     friend class GameObject;
     friend class Engine;
     void changed();

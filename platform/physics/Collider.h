@@ -18,7 +18,7 @@ public:
     ~Collider() override;
 
     bool isTrigger = false;
-    Vec3 center;  // local offset
+    Vec3 center;                  // local offset
     PhysicsMaterialRef material;  // none: the default material
 
     void fields(FieldVisitor& v) override;

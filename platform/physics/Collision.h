@@ -19,9 +19,9 @@ struct ContactPoint {
 
 // What collision-enter tells one side about the other.
 struct Collision {
-    Ref<GameObject> gameObject;   // the other object (the one carrying its body, if any)
-    Ref<PhysicsBody> body;        // the other body; unset for a static collider
-    Ref<Collider> collider;       // the other collider
+    Ref<GameObject> gameObject;  // the other object (the one carrying its body, if any)
+    Ref<PhysicsBody> body;       // the other body; unset for a static collider
+    Ref<Collider> collider;      // the other collider
     std::vector<ContactPoint> contacts;
     Vec3 relativeVelocity;
 };

@@ -35,14 +35,14 @@ public:
     ~PhysicsBody() override;
 
     float mass = 1;
-    float drag = 0;            // linear damping per second
+    float drag = 0;  // linear damping per second
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
     bool continuousCollision = false;  // sweep fast movers (the ball) so they cannot tunnel
     float maxSpeed = 0;                // 0: no clamp
     unsigned constraints = ConstraintNone;
-    Vec3 centerOfMassOffset;           // local offset, lowers a car's centre of mass
+    Vec3 centerOfMassOffset;  // local offset, lowers a car's centre of mass
 
     void fields(FieldVisitor& v) override;
 

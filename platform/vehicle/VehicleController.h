@@ -14,14 +14,14 @@ class VehicleController : public Component {
     CS_COMPONENT(VehicleController)
 public:
     // Inputs, held until changed.
-    float throttle = 0;   // -1 (reverse) .. 1
-    float steering = 0;   // -1 (left) .. 1 (right)
-    float brake = 0;      // 0 .. 1
+    float throttle = 0;  // -1 (reverse) .. 1
+    float steering = 0;  // -1 (left) .. 1 (right)
+    float brake = 0;     // 0 .. 1
 
     // Tuning.
-    float topSpeed = 30;          // units per second
-    float acceleration = 30;      // units per second squared at full throttle
-    float maxSteerAngle = 35;     // degrees
+    float topSpeed = 30;       // units per second
+    float acceleration = 30;   // units per second squared at full throttle
+    float maxSteerAngle = 35;  // degrees
     float wheelRadius = 0.4f;
     float suspensionLength = 0.5f;
     Vec3 wheelOffset{0.9f, -0.2f, 1.2f};  // front-right wheel, mirrored for the others

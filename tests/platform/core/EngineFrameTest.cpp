@@ -13,7 +13,7 @@ EventLog* events = nullptr;
 
 class Recorder : public Component {
     CS_COMPONENT(Recorder)
-  public:
+public:
     std::string label = "r";
     void fields(FieldVisitor& v) override { v("label", label); }
     Sequence waitOnce() {
@@ -22,7 +22,7 @@ class Recorder : public Component {
     }
     void scheduled() { events->add(label + ".scheduled"); }
 
-  protected:
+protected:
     void onCreate() override { events->add(label + ".create"); }
     void onEnable() override { events->add(label + ".enable"); }
     void onStart() override {
@@ -38,7 +38,7 @@ class Recorder : public Component {
 };
 
 class RecordingSystem : public EngineSystem {
-  public:
+public:
     void physicsStep(Engine&, double) override { events->add("world.step"); }
     void dispatchContacts(Engine&) override { events->add("world.contacts"); }
 };
@@ -105,11 +105,11 @@ TEST(Time, FrameTimeIsCappedAndScaled) {
 
 class StepCounter : public Component {
     CS_COMPONENT(StepCounter)
-  public:
+public:
     int steps = 0;
     float stepDt = 0;
 
-  protected:
+protected:
     void onPhysicsStep() override {
         steps++;
         stepDt = engine().deltaTime();

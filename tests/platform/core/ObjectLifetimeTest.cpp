@@ -11,7 +11,7 @@ namespace {
 
 class Holder : public Component {
     CS_COMPONENT(Holder)
-  public:
+public:
     int value = 0;
     Ref<Holder> other;
     void fields(FieldVisitor& v) override {
@@ -50,11 +50,11 @@ TEST(RefLiveness, SceneLoadDestroysTheOldScene) {
 // copies made by reloading the scene remove themselves.
 class Bank : public Component {
     CS_COMPONENT(Bank)
-  public:
+public:
     static inline StaticRef<Bank> instance;
     static inline int created = 0;
 
-  protected:
+protected:
     void onCreate() override {
         created++;
         if (!instance) {
@@ -91,10 +91,10 @@ TEST(SurvivingObjects, SingletonSurvivesLoadsAndItsDuplicateRemovesItself) {
 
 class Counter : public Component {
     CS_COMPONENT(Counter)
-  public:
+public:
     int enables = 0, disables = 0, creates = 0;
 
-  protected:
+protected:
     void onCreate() override { creates++; }
     void onEnable() override { enables++; }
     void onDisable() override { disables++; }

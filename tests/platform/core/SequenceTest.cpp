@@ -11,7 +11,7 @@ namespace {
 
 class Waiter : public Component {
     CS_COMPONENT(Waiter)
-  public:
+public:
     double seconds = 1;
     int steps = 0;  // steps of the sequence that have run
     uint64_t endedFrame = 0;

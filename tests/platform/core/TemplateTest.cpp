@@ -10,7 +10,7 @@ namespace {
 
 class Part : public Component {
     CS_COMPONENT(Part)
-  public:
+public:
     int speed = 0;
     Ref<GameObject> wheel;    // inside the tree: remapped
     Ref<GameObject> outside;  // outside the tree: kept
@@ -24,7 +24,7 @@ class Part : public Component {
         v("parts", parts);
     }
 
-  protected:
+protected:
     void onCreate() override {
         if (hooks) hooks->push_back(gameObject().name() + ".create");
     }

@@ -1,0 +1,15 @@
+#include "platform/store/MemoryPrefsStore.h"
+
+namespace cs {
+
+std::optional<PrefValue> MemoryPrefsStore::get(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void MemoryPrefsStore::set(std::string_view key, const PrefValue& value) {
+    values_.insert_or_assign(std::string(key), value);
+}
+
+}  // namespace cs

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/core/PrefsStore.h"
+
+namespace cs {
+
+// Keeps values in memory for as long as it lives: for tests, and for a session with nowhere to
+// save.
+class MemoryPrefsStore : public PrefsStore {
+public:
+    std::optional<PrefValue> get(std::string_view key) const override;
+    void set(std::string_view key, const PrefValue& value) override;
+
+private:
+    std::map<std::string, PrefValue, std::less<>> values_;
+};
+
+}  // namespace cs

@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/store/MemoryPrefsStore.h"
+#include "platform/store/SqlitePrefsStore.h"
+
+namespace cs {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory per test, removed afterwards.
+class TempDir {
+  public:
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = "carsoccer-store-" + std::to_string(getpid()) + "-" +
+                           info->test_suite_name() + "-" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';  // typed suites are named like "Suite/Type"
+        path_ = fs::temp_directory_path() / name;
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// Kind plus exact bits for floats, so comparing descriptions is bit-exact and failures readable.
+std::string describe(const std::optional<PrefValue>& v) {
+    if (!v) return "absent";
+    if (const auto* i = std::get_if<int32_t>(&*v)) return "int " + std::to_string(*i);
+    if (const auto* f = std::get_if<float>(&*v)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "float %a (bits %08x)", static_cast<double>(*f),
+                      static_cast<unsigned>(std::bit_cast<uint32_t>(*f)));
+        return text;
+    }
+    return "string \"" + std::get<std::string>(*v) + "\"";
+}
+
+bool loggedErrorContaining(const LogCapture& log, const std::string& text) {
+    for (const auto& line : log.lines())
+        if (line.level == LogLevel::Error && line.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes, std::streamoff at = 0) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out) out.open(path, std::ios::binary | std::ios::out);
+    out.seekp(at);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string garbage(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t x = 12345;
+    for (char& c : bytes) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+void execSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+struct Case {
+    std::string key;
+    PrefValue value;
+};
+
+const std::vector<Case>& roundTripCases() {
+    static const std::vector<Case> cases = {
+        {"int.zero", int32_t{0}},
+        {"int.negative", int32_t{-42}},
+        {"int.min", std::numeric_limits<int32_t>::min()},
+        {"int.max", std::numeric_limits<int32_t>::max()},
+        {"float.tenth", 0.1f},
+        {"float.negativeZero", -0.0f},
+        {"float.max", FLT_MAX},
+        {"float.denormal", std::numeric_limits<float>::denorm_min()},
+        {"float.infinity", -std::numeric_limits<float>::infinity()},
+        {"float.nan", std::numeric_limits<float>::quiet_NaN()},
+        {"string.empty", std::string()},
+        {"string.unicode", std::string("Tor! \u26bd Gr\u00f6\u00dfe \u65e5\u672c\u8a9e")},
+        {"string.embeddedNul", std::string("a\0b", 3)},
+        {"'; DROP TABLE prefs; --", std::string("it's \"quoted\"; really")},
+        {"", int32_t{7}},
+        {"schl\u00fcssel.\u2713", 1.5f},
+    };
+    return cases;
+}
+
+void setAll(PrefsStore& store) {
+    for (const auto& c : roundTripCases()) store.set(c.key, c.value);
+}
+
+void expectAll(const PrefsStore& store) {
+    for (const auto& c : roundTripCases())
+        EXPECT_EQ(describe(store.get(c.key)), describe(c.value)) << "key " << c.key;
+}
+
+// --- Behaviour every store shares ---
+
+struct MemoryStore {
+    static std::unique_ptr<PrefsStore> open(const fs::path&) {
+        return std::make_unique<MemoryPrefsStore>();
+    }
+};
+struct SqliteStore {
+    static std::unique_ptr<PrefsStore> open(const fs::path& dir) {
+        return SqlitePrefsStore::open(dir);
+    }
+};
+
+template <typename T>
+class PrefsStoreContract : public ::testing::Test {
+  protected:
+    TempDir dir_;
+    std::unique_ptr<PrefsStore> store_ = T::open(dir_.path());
+};
+
+struct StoreNames {
+    template <typename T>
+    static std::string GetName(int) {
+        return std::is_same_v<T, MemoryStore> ? "Memory" : "Sqlite";
+    }
+};
+using StoreTypes = ::testing::Types<MemoryStore, SqliteStore>;
+TYPED_TEST_SUITE(PrefsStoreContract, StoreTypes, StoreNames);
+
+TYPED_TEST(PrefsStoreContract, EveryKindRoundTripsExactly) {
+    setAll(*this->store_);
+    expectAll(*this->store_);
+}
+
+TYPED_TEST(PrefsStoreContract, ReadsGiveTheDefaultWhenAbsentOrOfAnotherKind) {
+    PrefsStore& s = *this->store_;
+    EXPECT_FALSE(s.get("missing").has_value());
+    EXPECT_EQ(s.getInt("missing", 5), 5);
+    EXPECT_EQ(s.getFloat("missing", 2.5f), 2.5f);
+    EXPECT_EQ(s.getString("missing", "fallback"), "fallback");
+
+    s.setInt("int", 3);
+    s.setFloat("float", 0.5f);
+    s.setString("string", "x");
+    EXPECT_EQ(s.getFloat("int", 9.0f), 9.0f);
+    EXPECT_EQ(s.getString("int", "d"), "d");
+    EXPECT_EQ(s.getInt("float", 9), 9);
+    EXPECT_EQ(s.getString("float", "d"), "d");
+    EXPECT_EQ(s.getInt("string", 9), 9);
+    EXPECT_EQ(s.getFloat("string", 9.0f), 9.0f);
+}
+
+TYPED_TEST(PrefsStoreContract, RewritingAKeyReplacesItsKind) {
+    PrefsStore& s = *this->store_;
+    s.setInt("key", 3);
+    s.setString("key", "three");
+    EXPECT_EQ(describe(s.get("key")), describe(std::string("three")));
+    EXPECT_EQ(s.getInt("key", -1), -1);
+    s.setFloat("key", 0.25f);
+    EXPECT_EQ(describe(s.get("key")), describe(0.25f));
+}
+
+// --- The SQLite file ---
+
+class SqlitePrefsStoreTest : public ::testing::Test {
+  protected:
+    fs::path file() const { return dir_.path() / "prefs.sqlite3"; }
+    TempDir dir_;
+};
+
+TEST_F(SqlitePrefsStoreTest, ValuesAndKindsSurviveReopening) {
+    LogCapture log;
+    {
+        auto store = SqlitePrefsStore::open(dir_.path());
+        ASSERT_TRUE(store->persistent());
+        EXPECT_EQ(store->file(), file());
+        setAll(*store);
+        store->setInt("rewritten", 1);
+        store->setString("rewritten", "one");
+    }
+    auto store = SqlitePrefsStore::open(dir_.path());
+    expectAll(*store);
+    EXPECT_EQ(describe(store->get("rewritten")), describe(std::string("one")));
+    for (const auto& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+std::string childKey(int32_t i) {
+    return "key." + std::to_string(i);
+}
+
+// Mixes the kinds over the child's writes.
+PrefValue childValue(int32_t i) {
+    switch (i % 3) {
+        case 0:
+            return PrefValue{i * 7 - 1000};
+        case 1:
+            return PrefValue{static_cast<float>(i) * 0.1f};
+        default:
+            return PrefValue{"value " + std::to_string(i)};
+    }
+}
+
+[[noreturn]] void writeUntilKilled(const fs::path& dir, int reportFd) {
+    auto store = SqlitePrefsStore::open(dir);
+    if (!store->persistent()) _exit(2);
+    for (int32_t i = 0;; ++i) {
+        store->set(childKey(i), childValue(i));
+        store->setInt("latest", i);
+        // Reported only once both sets have returned; dies of SIGPIPE if the parent is gone.
+        if (write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+    }
+}
+
+bool readReport(int fd, int32_t& value) {
+    auto* bytes = reinterpret_cast<char*>(&value);
+    size_t got = 0;
+    while (got < sizeof value) {
+        const ssize_t n = read(fd, bytes + got, sizeof value - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+TEST_F(SqlitePrefsStoreTest, KillWhileWritingLosesNoCommittedValue) {
+    constexpr size_t kReportsBeforeKill = 100;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(fds[0]);
+        writeUntilKilled(dir_.path(), fds[1]);
+    }
+    close(fds[1]);
+
+    std::vector<int32_t> reported;
+    int32_t i = 0;
+    while (reported.size() < kReportsBeforeKill && readReport(fds[0], i)) reported.push_back(i);
+    kill(child, SIGKILL);  // the child is writing without pause, so this lands mid-write
+    while (readReport(fds[0], i)) reported.push_back(i);
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_GE(reported.size(), kReportsBeforeKill);
+
+    auto store = SqlitePrefsStore::open(dir_.path());
+    ASSERT_TRUE(store->persistent());
+    for (size_t n = 0; n < reported.size(); ++n) {
+        ASSERT_EQ(reported[n], static_cast<int32_t>(n));
+        ASSERT_EQ(describe(store->get(childKey(reported[n]))), describe(childValue(reported[n])));
+    }
+    EXPECT_GE(store->getInt("latest", -1), reported.back());
+}
+
+TEST_F(SqlitePrefsStoreTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
+    struct Damage {
+        const char* name;
+        std::function<void(const fs::path& dir, const fs::path& file)> apply;
+    };
+    const std::vector<Damage> damages = {
+        {"garbage bytes",
+         [](const fs::path&, const fs::path& file) { writeFile(file, garbage(8192)); }},
+        {"damaged pages behind an intact header",
+         [](const fs::path& dir, const fs::path& file) {
+             {
+                 auto store = SqlitePrefsStore::open(dir);
+                 for (int32_t i = 0; i < 40; ++i) store->set(childKey(i), std::string(1000, 'x'));
+             }
+             writeFile(file, garbage(3 * 4096), 4096);
+         }},
+        {"a freelist pointing past the end",
+         [](const fs::path& dir, const fs::path& file) {
+             SqlitePrefsStore::open(dir)->setInt(childKey(0), 1);
+             // Header fields at 32 and 36: first freelist page 9999, three free pages.
+             writeFile(file, std::string("\0\0\x27\x0f\0\0\0\x03", 8), 32);
+         }},
+        {"a directory in its place",
+         [](const fs::path&, const fs::path& file) { fs::create_directories(file / "inside"); }},
+        {"a prefs table of another shape",
+         [](const fs::path&, const fs::path& file) {
+             execSql(file, "CREATE TABLE prefs (key TEXT, value TEXT)");
+         }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const fs::path dir = dir_.path() / damage.name;
+        const fs::path file = dir / "prefs.sqlite3";
+        fs::create_directories(dir);
+        damage.apply(dir, file);
+
+        LogCapture log;
+        auto store = SqlitePrefsStore::open(dir);
+        ASSERT_TRUE(store->persistent());
+        EXPECT_TRUE(loggedErrorContaining(log, file.string() + " is unusable"));
+        EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3.corrupt-1"));
+
+        EXPECT_FALSE(store->get(childKey(0)).has_value());
+        store->setInt("fresh", 1);
+        store.reset();
+        EXPECT_EQ(SqlitePrefsStore::open(dir)->getInt("fresh"), 1);
+    }
+}
+
+TEST_F(SqlitePrefsStoreTest, MovedAsideFileTakesTheFirstFreeNameWithItsCompanions) {
+    const fs::path old = dir_.path() / "prefs.sqlite3.corrupt-1";
+    writeFile(old, "older damage");
+    writeFile(file(), garbage(8192));
+    writeFile(dir_.path() / "prefs.sqlite3-wal", "stray log");
+
+    auto store = SqlitePrefsStore::open(dir_.path());
+    ASSERT_TRUE(store->persistent());
+    EXPECT_EQ(readFile(old), "older damage");
+    EXPECT_EQ(readFile(dir_.path() / "prefs.sqlite3.corrupt-2"), garbage(8192));
+    EXPECT_EQ(readFile(dir_.path() / "prefs.sqlite3.corrupt-2-wal"), "stray log");
+}
+
+TEST_F(SqlitePrefsStoreTest, WithNowhereToWriteValuesLiveInMemory) {
+    writeFile(dir_.path() / "blocker", "a file where a directory should be");
+    LogCapture log;
+    auto store = SqlitePrefsStore::open(dir_.path() / "blocker" / "data");
+    EXPECT_FALSE(store->persistent());
+    EXPECT_TRUE(loggedErrorContaining(log, "kept in memory only"));
+    store->setFloat("volume", 0.75f);
+    EXPECT_EQ(store->getFloat("volume"), 0.75f);
+}
+
+TEST_F(SqlitePrefsStoreTest, FailedWriteIsLoggedAndKeepsTheOldValue) {
+    auto store = SqlitePrefsStore::open(dir_.path());
+    store->setInt("volume", 1);
+    execSql(file(),
+            "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); "
+            "END");
+
+    LogCapture log;
+    store->setInt("volume", 2);
+    EXPECT_TRUE(loggedErrorContaining(log, "cannot save 'volume'"));
+    EXPECT_EQ(store->getInt("volume"), 1);
+}
+
+// --- Where the data lives ---
+
+class EnvOverride {
+  public:
+    EnvOverride(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~EnvOverride() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DefaultDataDir, PrefersXdgThenHomeThenTheWorkingDirectory) {
+    struct Row {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"/xdg/data", "/home/p", "/xdg/data/carsoccer"},
+        {nullptr, "/home/p", "/home/p/.local/share/carsoccer"},
+        {"", "/home/p", "/home/p/.local/share/carsoccer"},
+        {"relative/data", "/home/p", "/home/p/.local/share/carsoccer"},
+        {nullptr, nullptr, "./carsoccer-data"},
+    };
+    for (const auto& row : rows) {
+        EnvOverride xdg("XDG_DATA_HOME", row.xdg);
+        EnvOverride home("HOME", row.home);
+        EXPECT_EQ(defaultDataDir(), fs::path(row.expected))
+            << "XDG_DATA_HOME=" << (row.xdg ? row.xdg : "(unset)")
+            << " HOME=" << (row.home ? row.home : "(unset)");
+    }
+}
+
+}  // namespace
+}  // namespace cs
