@@ -1,0 +1,67 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace cs {
+
+const char* usageText() {
+    return "usage: carsoccer [options]\n"
+           "  --headless        run without window, audio device or GPU\n"
+           "  --script FILE     run a console script (- for standard input)\n"
+           "  --seed N          random seed (default 1)\n"
+           "  --fps N           frames per second of a headless run (default 60)\n"
+           "  --data-dir DIR    where saved data lives (default $XDG_DATA_HOME/carsoccer)\n"
+           "  --help            show this text\n";
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    auto number = [&](std::string_view s, auto& out) {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return std::nullopt;
+            }
+            return std::string_view(argv[++i]);
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--script") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.script = std::string(*v);
+        } else if (a == "--data-dir") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.dataDir = std::string(*v);
+        } else if (a == "--seed") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (!number(*v, o.seed)) {
+                error = "--seed takes a whole number >= 0";
+                return std::nullopt;
+            }
+        } else if (a == "--fps") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (!number(*v, o.fps) || o.fps < 1 || o.fps > 1000) {
+                error = "--fps takes a whole number from 1 to 1000";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + std::string(a);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace cs

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cs {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::string> script;  // "-" for standard input
+    uint64_t seed = 1;
+    int fps = 60;
+    std::optional<std::string> dataDir;
+    bool help = false;
+};
+
+// Parses the command line; on a bad option returns nothing and fills `error`.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+const char* usageText();
+
+}  // namespace cs

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+
+namespace cs::console {
+
+// Shortest text that reads back as the same float; -0 prints as 0.
+std::string formatFloat(float f);
+std::string formatVec(Vec3 v);
+// Double-quoted, with " and \ escaped.
+std::string quote(std::string_view s);
+// `PATH active=BOOL position=(X, Y, Z)`, plus ` text="..."` when it carries a text label.
+std::string describeObject(const GameObject& object);
+
+std::optional<int32_t> parseInt(std::string_view s);
+std::optional<float> parseFloat(std::string_view s);
+std::optional<bool> parseBool(std::string_view s);
+
+}  // namespace cs::console

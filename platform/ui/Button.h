@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace cs {
+
+// One bound action: an operation of a component, by name, with its argument.
+struct ButtonAction {
+    Ref<Component> target;
+    std::string operation;
+    OpArg arg;
+};
+
+// A pressable control. Pressing runs its bound operations in order.
+class Button : public Component {
+    CS_COMPONENT(Button)
+public:
+    bool interactable = true;
+    std::vector<ButtonAction> onClick;
+
+    void fields(FieldVisitor& v) override;
+
+    void addAction(Ref<Component> target, std::string operation, OpArg arg = {});
+    // Runs the bound operations; an operation the target does not have logs an error.
+    void press();
+    bool pressedLook() const { return pressedLook_; }
+    void setPressedLook(bool p) { pressedLook_ = p; }
+
+private:
+    bool pressedLook_ = false;
+};
+
+}  // namespace cs

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/ScriptLexer.h"
+#include "app/ScriptRunner.h"
+#include "app/ValueFormat.h"
+#include "platform/store/MemoryPrefsStore.h"
+
+using namespace cs;
+
+namespace {
+
+struct ScriptRun {
+    int status;
+    std::string out, err;
+};
+
+ScriptRun runScript(const std::string& script, PrefsStore* prefs = nullptr) {
+    MemoryPrefsStore local;
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    ScriptRunner runner(prefs ? *prefs : local, {}, out, err);
+    int status = runner.run(in);
+    return {status, out.str(), err.str()};
+}
+
+TEST(ScriptLexer, SplitsWordsQuotesAndComments) {
+    auto r = console::lexLine(R"(type  Canvas/Name "A \"B\" \\ C" # comment "x")");
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.words.size(), 3u);
+    EXPECT_EQ(r.words[1].text, "Canvas/Name");
+    EXPECT_EQ(r.words[2].text, R"(A "B" \ C)");
+    EXPECT_TRUE(r.words[2].quoted);
+    EXPECT_TRUE(console::lexLine("   # only a comment").words.empty());
+    EXPECT_TRUE(console::lexLine("tap \"unclosed").error);
+    EXPECT_TRUE(console::lexLine(R"(tap "bad \n escape")").error);
+}
+
+TEST(ValueFormat, FloatsPrintInShortestRoundTripForm) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    for (Case c : {Case{0.0f, "0"}, Case{-0.0f, "0"}, Case{47.0f, "47"}, Case{0.1f, "0.1"},
+                   Case{1.0f / 3.0f, "0.33333334"}, Case{-2.5f, "-2.5"}, Case{1e-7f, "1e-07"}})
+        EXPECT_EQ(console::formatFloat(c.value), c.text);
+}
+
+TEST(ScriptRunner, ScriptErrorsExitWithTwoAndNameTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    for (Case c : {
+             Case{"bogus", "line 1: unknown command bogus"},
+             Case{"frames 1", "line 1: frames must come after boot"},
+             Case{"boot\nseed 3", "line 2: seed must come before boot"},
+             Case{"boot 9", "line 1: no scene with build index 9"},
+             Case{"boot\nget Nowhere/Nothing", "line 2: no object Nowhere/Nothing"},
+             Case{"boot\nget PlaceholderScene.nothing",
+                  "line 2: PlaceholderScene has no field nothing"},
+             Case{"boot\ncall PlaceholderScene.fly",
+                  "line 2: PlaceholderScene has no operation fly"},
+             Case{"boot\ncall PlaceholderScene.openScene", "line 2: openScene needs an argument"},
+             Case{"boot\ncall PlaceholderScene.greet 1", "line 2: greet takes no argument"},
+             Case{"boot\ncall PlaceholderScene.openScene x", "line 2: 'x' is not a whole number"},
+             Case{"boot\nget PlaceholderScene[3].escapePresses",
+                  "line 2: no live PlaceholderScene[3]"},
+             Case{"boot\nkey Space", "line 2: unknown key Space (Escape, N)"},
+             Case{"boot\naxis Jump 1", "line 2: unknown axis Jump"},
+             Case{"boot\nclick Canvas/PausePanel", "line 2: Canvas/PausePanel is not active"},
+             Case{"boot\nclick Canvas/Title", "line 2: Canvas/Title has no button"},
+             Case{"boot\ntap \"Nope\"", "line 2: no active button reads \"Nope\""},
+             Case{"boot\nset PlaceholderScene.titleLabel 3",
+                  "line 2: PlaceholderScene.titleLabel is not a number"},
+             Case{"boot\npush Controller 1 0 0", "line 2: Controller has no physics body"},
+             Case{"tap \"open", "line 1: unclosed quote"},
+         }) {
+        ScriptRun r = runScript(c.script);
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.err.find(std::string("script error at ") + c.message), std::string::npos)
+            << c.script << "\n"
+            << r.err;
+    }
+}
+
+TEST(ScriptRunner, FailedExpectationExitsWithOneAfterEarlierOutput) {
+    ScriptRun r = runScript("boot\nframes 2\nexpect PlaceholderScene.escapePresses == 4\nscene");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("[2] expect failed at line 3: PlaceholderScene.escapePresses == 4, got 0"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("scene = "), std::string::npos) << "the run ends at the failure";
+    EXPECT_EQ(runScript("boot\nexpect Canvas/PausePanel active").status, 1);
+    EXPECT_EQ(runScript("boot\nexpect Canvas/Title text \"Other\"").status, 1);
+}
+
+TEST(ScriptRunner, PrefsWrittenBeforeBootAreSeenAndPrinted) {
+    MemoryPrefsStore prefs;
+    ScriptRun r = runScript(
+        "prefs set-int Coins 50\nprefs set-float Vol 0.25\nprefs set-string team_name \"A b\"\n"
+        "boot\nprefs get Coins\nprefs get Vol\nprefs get team_name\nprefs get None",
+        &prefs);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.find("[0] prefs")),
+              "[0] prefs Coins = 50\n[0] prefs Vol = 0.25\n[0] prefs team_name = \"A b\"\n"
+              "[0] prefs None = <absent>\n");
+    EXPECT_EQ(prefs.getInt("Coins"), 50);
+}
+
+TEST(ScriptRunner, KeyGoesDownOnTheNextFrameAndUpOnTheOneAfter) {
+    ScriptRun r = runScript(
+        "boot\nframes 1\nkey Escape\nexpect PlaceholderScene.escapePresses == 0\nframes 1\n"
+        "expect PlaceholderScene.escapePresses == 1\nframes 5\nexpect "
+        "PlaceholderScene.escapePresses == 1\n"
+        "key Escape\nframes 1\nexpect PlaceholderScene.escapePresses == 2");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+TEST(ScriptRunner, SameSeedAndScriptPrintTheSameBytes) {
+    const char* script =
+        "seed 42\nboot\ncall PlaceholderScene.countdown 3\nwait 4\ntap \"Play 0\"\nframes 3\nscene";
+    ScriptRun a = runScript(script), b = runScript(script);
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find("[180] log: countdown done"), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("scene = 1 Gameplay0"), std::string::npos) << a.out;
+}
+
+}  // namespace
