@@ -6,6 +6,8 @@
 
 namespace cs {
 
+class Autopilot;
+
 // One run of the game: the engine with its backends and the game's scenes registered.
 class GameSession {
 public:
@@ -15,6 +17,8 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     Engine& engine() { return engine_; }
+    Autopilot& autopilot();
+
     // Sets the velocity of the body on `object`; false when it has none.
     static bool setBodyVelocity(GameObject& object, Vec3 velocity);
 

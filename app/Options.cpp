@@ -12,6 +12,7 @@ const char* usageText() {
            "  --seed N          random seed (default 1)\n"
            "  --fps N           frames per second of a headless run (default 60)\n"
            "  --data-dir DIR    where saved data lives (default $XDG_DATA_HOME/carsoccer)\n"
+           "  --autopilot       the player's car drives itself (demos and soak runs)\n"
            "  --help            show this text\n";
 }
 
@@ -32,6 +33,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--script") {

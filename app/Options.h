@@ -12,6 +12,7 @@ struct Options {
     uint64_t seed = 1;
     int fps = 60;
     std::optional<std::string> dataDir;
+    bool autopilot = false;
     bool help = false;
 };
 

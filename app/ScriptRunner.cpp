@@ -7,6 +7,7 @@
 #include <ostream>
 #include <regex>
 
+#include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/ValueFormat.h"
 #include "platform/core/Engine.h"
@@ -378,6 +379,7 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         e.setSceneLoadedCallback([this](int i, const std::string& name) {
             emit("scene: " + std::to_string(i) + " " + name);
         });
+        s.session->autopilot().setEnabled(s.settings.autopilot);
         e.boot(index);
 
         // ---- running
@@ -525,6 +527,11 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
             auto g = s.object(w[1]);
             g->transform().setPosition({floatArg(2), floatArg(3), floatArg(4)});
         }
+    } else if (cmd == "autopilot") {
+        argc(1, 1);
+        afterBoot();
+        if (w[1].text != "on" && w[1].text != "off") fail("autopilot takes on or off");
+        s.session->autopilot().setEnabled(w[1].text == "on");
     } else if (cmd == "push") {
         argc(4, 4);
         afterBoot();

@@ -20,6 +20,7 @@ public:
     struct Settings {
         uint64_t seed = 1;
         int fps = 60;
+        bool autopilot = false;  // the car drives itself from boot on
     };
     ScriptRunner(PrefsStore& prefs, Settings settings, std::ostream& out, std::ostream& err);
     ~ScriptRunner();

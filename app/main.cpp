@@ -1,6 +1,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
@@ -39,13 +40,14 @@ int main(int argc, char** argv) {
             }
             in = &file;
         }
-        cs::ScriptRunner runner(*prefs, {options->seed, options->fps}, std::cout, std::cerr);
+        cs::ScriptRunner runner(*prefs, {options->seed, options->fps, options->autopilot},
+                                std::cout, std::cerr);
         return runner.run(*in);
     }
 
-    // The window arrives with the renderer; until then every run is headless.
-    std::cout << "carsoccer: no window yet, running headless for " << kHeadlessRunSeconds
-              << " s of game time\n";
+    // The window arrives with the renderer; until then every run is a headless demo match.
+    std::cout << "carsoccer: no window yet, running a headless demo match of "
+              << kHeadlessRunSeconds << " s with the autopilot\n";
     cs::EngineOptions engineOptions;
     engineOptions.fps = options->fps;
     engineOptions.seed = options->seed;
@@ -58,7 +60,8 @@ int main(int argc, char** argv) {
         session.engine().setSceneLoadedCallback([](int index, const std::string& name) {
             std::cout << "scene: " << index << " " << name << "\n";
         });
-        session.engine().boot(0);
+        session.autopilot().setEnabled(true);
+        session.engine().boot(1);
         session.engine().runSeconds(kHeadlessRunSeconds);
     }
     cs::log::setSink({});

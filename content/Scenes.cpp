@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/GameplayScene.h"
 #include "content/PlaceholderScene.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -60,8 +61,10 @@ void buildPlaceholder(Engine& e, int index) {
 }  // namespace
 
 void registerScenes(Engine& engine) {
-    for (int i = 0; i < 4; ++i)
-        engine.registerScene({i, kSceneNames[i], [i](Engine& e) { buildPlaceholder(e, i); }});
+    engine.registerScene({0, kSceneNames[0], [](Engine& e) { buildPlaceholder(e, 0); }});
+    for (int env = 0; env < 3; ++env)
+        engine.registerScene(
+            {env + 1, kSceneNames[env + 1], [env](Engine& e) { buildGameplayScene(e, env); }});
 }
 
 }  // namespace cs::content

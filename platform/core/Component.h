@@ -175,8 +175,6 @@ template <class T>
 template <class R, class... A>
 OperationList<T>& OperationList<T>::op(const char* name, R (T::*fn)(A...)) {
     static_assert(sizeof...(A) <= 1, "operations take at most one argument");
-    static_assert(std::is_void_v<R> || std::is_same_v<R, Sequence>,
-                  "operations return nothing or a Sequence");
     OperationInfo info;
     info.name = name;
     if constexpr (sizeof...(A) == 1) info.arg = detail::argKindOf<A...>();

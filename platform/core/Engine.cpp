@@ -148,6 +148,12 @@ Ref<GameObject> Engine::createTemplate(std::string name) {
     return Ref<GameObject>(go);
 }
 
+Ref<GameObject> Engine::findTemplate(std::string_view name) const {
+    for (const auto& t : templates_)
+        if (t->name_ == name) return Ref<GameObject>(t);
+    return {};
+}
+
 void Engine::attach(GameObject& object, std::shared_ptr<Component> c) {
     c->owner_ = &object;
     c->ownerKeepAlive_ = std::static_pointer_cast<GameObject>(object.shared_from_this());
@@ -638,7 +644,14 @@ void Engine::quit() {
         if (c->alive() && c->created_) c->onQuit();
 }
 
+void Engine::shutdown() {
+    quit();
+    teardown();
+}
+
 void Engine::teardown() {
+    if (tornDown_) return;
+    tornDown_ = true;
     std::vector<std::shared_ptr<GameObject>> all;
     for (const auto& g : objects_)
         if (g->alive() && !g->transform_.parent()) all.push_back(g);

@@ -88,6 +88,9 @@ public:
     // A template root: belongs to no scene and never runs. Children made with createObject
     // under it are template objects too.
     Ref<GameObject> createTemplate(std::string name);
+    // A template root made earlier in this run, by name. Templates live for the whole run, so
+    // content builds each once and scenes share them.
+    Ref<GameObject> findTemplate(std::string_view name) const;
     // Copies an object tree into the scene, remapping references inside the tree; creation and
     // enable hooks of the copy run before it returns.
     Ref<GameObject> instantiate(const GameObject& original, Vec3 position, Quat rotation);
@@ -131,6 +134,9 @@ public:
 
     // Runs the quit hooks of every live component.
     void quit();
+    // Quits and destroys every object now, while the backends still exist; the destructor
+    // does it otherwise.
+    void shutdown();
 
     // ---- used by the core itself ----
     void startSequence(Component& owner, Sequence sequence);
@@ -195,6 +201,7 @@ private:
     std::optional<int> requestedScene_;
     std::function<void(int, const std::string&)> sceneLoaded_;
     bool quitting_ = false;
+    bool tornDown_ = false;
 };
 
 // The running sequence's bookkeeping.

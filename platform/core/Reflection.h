@@ -145,7 +145,8 @@ public:
     explicit OperationList(ComponentTypeInfo& info) : info_(info) {}
 
     // Registers a member function taking nothing or one int, float, bool or string. A member
-    // returning a Sequence is started as a timed sequence on the component.
+    // returning a Sequence is started as a timed sequence on the component; other results are
+    // dropped.
     template <class R, class... A>
     OperationList& op(const char* name, R (T::*fn)(A...));
 

@@ -8,8 +8,11 @@
 
 namespace cs {
 
+class NavAgent;
+
 // Bakes the navigation mesh of each scene from its static walkable geometry (solid colliders
-// without a body) when the scene is built, and moves every NavAgent once per frame.
+// without a body) when the scene is built, and moves every NavAgent once per frame. Create it
+// after the engine and before booting a scene.
 class NavMeshSystem final : public EngineSystem {
 public:
     explicit NavMeshSystem(Engine& engine);
@@ -18,6 +21,18 @@ public:
     NavMeshSystem& operator=(const NavMeshSystem&) = delete;
 
     static NavMeshSystem* of(Engine& engine);
+
+    // How the mesh is baked, sized for cars on the table top; changes apply at the next bake.
+    struct Settings {
+        float cellSize = 0.4f;  // grows on very large scenes to keep the grid within 1024 cells
+        float cellHeight = 0.1f;
+        float agentRadius = 2;  // the mesh keeps this far from walls and edges
+        float agentHeight = 2;
+        float maxClimb = 0.5f;
+        float maxSlope = 45;  // degrees
+        int maxAgents = 128;
+    };
+    Settings settings;
 
     // Rebuilds the mesh from the current static geometry.
     void bake();
@@ -32,6 +47,24 @@ public:
     Impl& impl() const { return *impl_; }
 
 private:
+    friend class NavAgent;
+
+    // The crowd side of a NavAgent: agents register while enabled and hold a crowd slot while
+    // there is a mesh.
+    void addAgent(NavAgent& agent);
+    void removeAgent(NavAgent& agent);
+    int joinCrowd(const NavAgent& agent, Vec3 position);  // slot, or -1
+    void leaveCrowd(int slot);
+    void updateParams(int slot, const NavAgent& agent);
+    std::optional<Vec3> requestTarget(int slot, Vec3 target);  // the point on the mesh aimed at
+    void stop(int slot);
+    void place(int slot, Vec3 position, bool teleport);
+    Vec3 agentPosition(int slot) const;
+    Vec3 agentVelocity(int slot) const;
+    // Along the path, once its end is among the next few corners.
+    std::optional<float> distanceToEnd(int slot) const;
+    float pathDistance(int slot) const;
+
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
 };

@@ -42,37 +42,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-class BoxCollider : public Collider {
-    CS_COMPONENT(BoxCollider)
-public:
-    Vec3 size = Vec3::one();
-    void fields(FieldVisitor& v) override;
-    void setSize(Vec3 s);
-};
-
-class SphereCollider : public Collider {
-    CS_COMPONENT(SphereCollider)
-public:
-    float radius = 0.5f;
-    void fields(FieldVisitor& v) override;
-    void setRadius(float r);
-};
-
-// Capsule along the local y axis: `height` is the whole length including the caps.
-class CapsuleCollider : public Collider {
-    CS_COMPONENT(CapsuleCollider)
-public:
-    float radius = 0.5f;
-    float height = 2.0f;
-    void fields(FieldVisitor& v) override;
-};
-
-// Triangle mesh in local coordinates; static or kinematic use only.
-class MeshCollider : public Collider {
-    CS_COMPONENT(MeshCollider)
-public:
-    std::shared_ptr<const std::vector<Vec3>> vertices;
-    std::shared_ptr<const std::vector<uint32_t>> indices;  // three per triangle
-};
-
 }  // namespace cs
+
+// The concrete shapes, so that including this header is enough.
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/SphereCollider.h"

@@ -29,6 +29,9 @@ public:
     // First collider hit along the ray within maxDistance; triggers are skipped unless asked.
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                       bool hitTriggers = false) const;
+    // The same, passing through every collider of `ignore` (a car probing under itself).
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                      bool hitTriggers, const PhysicsBody* ignore) const;
     // Colliders overlapping a sphere (triggers included when asked).
     std::vector<Ref<Collider>> overlapSphere(Vec3 center, float radius,
                                              bool hitTriggers = false) const;

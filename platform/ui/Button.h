@@ -1,26 +1,19 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/BoundCall.h"
 #include "platform/core/Component.h"
 
 namespace cs {
-
-// One bound action: an operation of a component, by name, with its argument.
-struct ButtonAction {
-    Ref<Component> target;
-    std::string operation;
-    OpArg arg;
-};
 
 // A pressable control. Pressing runs its bound operations in order.
 class Button : public Component {
     CS_COMPONENT(Button)
 public:
     bool interactable = true;
-    std::vector<ButtonAction> onClick;
+    std::vector<BoundCall> onClick;
 
     void fields(FieldVisitor& v) override;
 

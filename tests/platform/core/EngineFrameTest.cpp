@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/core/Engine.h"
 #include "tests/support/TestWorld.h"
 
@@ -166,6 +168,28 @@ TEST(RandomSource, SeededDrawsRepeatAndStayInRange) {
     }
     EXPECT_EQ(a.range(3, 3), 3);
     EXPECT_EQ(a.range(INT32_MIN, INT32_MAX) < INT32_MAX, true);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsAtTheNextFrame) {
+    TestWorld world([](Engine& e) { e.createObject("a"); });
+    world.boot();
+    int ran = 0;
+    uint64_t ranAtFrame = 0;
+    std::thread sdk([&] {
+        world.engine().mainThread().post([&] {
+            ran++;
+            ranAtFrame = world.engine().frameCount();
+        });
+    });
+    sdk.join();
+    EXPECT_EQ(ran, 0);
+    world.frames(2);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(ranAtFrame, 1u);
 }
 
 }  // namespace

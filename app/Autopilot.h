@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+
+namespace cs {
+
+// Drives the player's car for demos, soak runs and benchmarks: it feeds the move and aim axes
+// so the car goes round behind the ball and pushes it towards the opposing goal, and it
+// confirms the objective dialog. The game's own logic never uses it.
+class Autopilot final : public EngineSystem {
+public:
+    explicit Autopilot(Engine& engine);
+    ~Autopilot() override;
+
+    void setEnabled(bool on);
+    bool enabled() const { return enabled_; }
+
+    void sampleInput(Engine& engine) override;
+
+private:
+    Engine& engine_;
+    bool enabled_ = false;
+};
+
+}  // namespace cs

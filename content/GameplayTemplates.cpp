@@ -1,0 +1,172 @@
+#include "content/GameplayTemplates.h"
+
+#include <string>
+
+#include "game/arena/DualStickShooterCharaMotor.h"
+#include "game/arena/PortingStatus.h"
+#include "game/gameplay/BallShotTimerHandler.h"
+#include "game/gameplay/TimerScript.h"
+#include "game/level/LevelModel_Handler.h"
+#include "game/level/RelocatePlayer.h"
+#include "platform/input/CarAnimatorDriver.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/vehicle/VehicleAIController.h"
+#include "platform/vehicle/VehicleController.h"
+
+namespace cs::content {
+namespace {
+
+// Where things stand on the pitch (x across, z along; the opposing goal is at +z).
+constexpr float kCarHeight = 1.0f;
+
+struct CarStyle {
+    const char* name;
+    float speed;  // the player car's CarSpeed
+};
+// Garage order. Every car drives at the same speed: they differ in look.
+constexpr CarStyle kCars[kPlayerCarCount] = {{"Roadster", 25}, {"Buggy", 25}, {"Pickup", 25},
+                                             {"Coupe", 25},    {"Van", 25},   {"Racer", 25}};
+
+Ref<GameObject> cached(Engine& e, const std::string& name, auto build) {
+    if (auto t = e.findTemplate(name)) return t;
+    auto t = e.createTemplate(name);
+    build(*t);
+    return t;
+}
+
+// Visual parts a car's animator driver moves: body, cabin and four wheels.
+void addCarParts(Engine& e, GameObject& car) {
+    e.createObject("Body", &car)->transform().setLocalPosition({0, 0, 0});
+    e.createObject("Cabin", &car)->transform().setLocalPosition({0, 0.7f, -0.3f});
+    const struct {
+        const char* name;
+        Vec3 at;
+    } wheels[] = {{"WheelFrontLeft", {-1.0f, -0.3f, 1.3f}},
+                  {"WheelFrontRight", {1.0f, -0.3f, 1.3f}},
+                  {"WheelRearLeft", {-1.0f, -0.3f, -1.3f}},
+                  {"WheelRearRight", {1.0f, -0.3f, -1.3f}}};
+    for (const auto& w : wheels) e.createObject(w.name, &car)->transform().setLocalPosition(w.at);
+}
+
+void addCarBody(GameObject& car, float mass) {
+    car.addComponent<BoxCollider>()->size = {2, 1, 4};
+    auto body = car.addComponent<PhysicsBody>();
+    body->mass = mass;
+}
+
+Ref<GameObject> playerCar(Engine& e, int index) {
+    return cached(e, std::string("PlayerCar_") + kCars[index].name, [&](GameObject& car) {
+        car.setTag("Player");
+        addCarBody(car, 1.5f);
+        // The motor alone turns the car and keeps it level; contacts must not spin it.
+        car.getComponent<PhysicsBody>()->constraints = FreezeRotation;
+        car.addComponent<DualStickShooterCharaMotor>()->CarSpeed = kCars[index].speed;
+        car.addComponent<CarAnimatorDriver>();
+        addCarParts(e, car);
+    });
+}
+
+Ref<GameObject> computerCar(Engine& e, const std::string& name, bool friendly) {
+    return cached(e, name, [&](GameObject& car) {
+        car.setTag("AI");
+        addCarBody(car, 1.5f);
+        car.addComponent<VehicleController>();
+        auto ai = car.addComponent<VehicleAIController>();
+        ai->friendly = friendly;
+        ai->maxSpeed = 80;
+        ai->detectorRadius = 100;
+        car.addComponent<RelocatePlayer>();
+        addCarParts(e, car);
+    });
+}
+
+Ref<GameObject> ball(Engine& e, int index) {
+    return cached(e, "Ball_" + std::to_string(index), [&](GameObject& b) {
+        b.setTag("Balls");
+        auto shape = b.addComponent<SphereCollider>();
+        shape->radius = kBallRadius;
+        auto felt = std::make_shared<PhysicsMaterial>();
+        felt->name = index == 0 ? "ball-rubber" : "ball-leather";
+        felt->bounciness = index == 0 ? 0.55f : 0.45f;
+        felt->dynamicFriction = felt->staticFriction = 0.4f;
+        shape->material = felt;
+        auto body = b.addComponent<PhysicsBody>();
+        body->mass = 1;
+        body->drag = 0.15f;
+        body->angularDrag = 0.3f;
+        body->continuousCollision = true;
+        body->maxSpeed = 120;
+        // A free kick waits for the player's touch before the ball may roll.
+        body->constraints = FreezeRotation;
+        auto status = b.addComponent<PortingStatus>();
+        auto wood = std::make_shared<PhysicsMaterial>();
+        wood->name = "wood";
+        wood->bounciness = 0.7f;
+        wood->dynamicFriction = wood->staticFriction = 0.3f;
+        wood->bounceCombine = CombineRule::Maximum;
+        status->woodMat = wood;
+    });
+}
+
+Ref<GameObject> point(Engine& e, GameObject& parent, const char* name, Vec3 at, float heading) {
+    auto p = e.createObject(name, &parent);
+    p->transform().setLocalPosition(at);
+    p->transform().setLocalRotation(Quat::euler(0, heading, 0));
+    return p;
+}
+
+Ref<GameObject> level(Engine& e, int index, bool freeKick, bool timeMode) {
+    return cached(e, "Level" + std::to_string(index), [&](GameObject& root) {
+        auto lm = root.addComponent<LevelModel_Handler>();
+        lm->freeKickMode = freeKick;
+        lm->versusMode = !freeKick;
+        lm->freeKickTimeMode = freeKick && timeMode;
+        lm->freeKickShotMode = freeKick && !timeMode;
+        lm->primaryObjective = freeKick ? "Score!" : "Win the match.";
+        lm->cutSceneDuration = 0;
+        // Free kicks start close to the opposing goal; a versus kick-off at the centre.
+        lm->playerSpawnPoint =
+            point(e, root, "PlayerSpawn", {0, kCarHeight, freeKick ? 8.0f : -24.0f}, 0);
+        lm->ballSpawnPoint =
+            point(e, root, "BallSpawn", {0, kBallRadius + 0.05f, freeKick ? 24.0f : 0.0f}, 0);
+
+        auto clock = e.createObject("LevelClock", &root);
+        lm->timerScript = clock->addComponent<TimerScript>();
+        clock->setActive(false);
+        auto shot = e.createObject("ShotClock", &root);
+        shot->addComponent<BallShotTimerHandler>();
+        shot->setActive(false);
+        lm->ballShotTimer = shot;
+
+        for (int c = 0; c < kPlayerCarCount; ++c) lm->cars.push_back(playerCar(e, c));
+        lm->balls = {ball(e, 0), ball(e, 1)};
+        for (int c = 0; c < kPlayerCarCount; ++c)
+            lm->AllPlayer_FriendsCars.push_back(
+                computerCar(e, std::string("FriendCar_") + kCars[c].name, true));
+        for (int n = 0; n < 3; ++n)
+            lm->AllNPC.push_back(computerCar(e, "OpponentCar_" + std::to_string(n), false));
+
+        lm->friendlyCar1 = point(e, root, "FriendSpawn1", {-14, kCarHeight, -30}, 0);
+        lm->friendlyCar2 = point(e, root, "FriendSpawn2", {14, kCarHeight, -30}, 0);
+        lm->EnemyCar1 = point(e, root, "EnemySpawn1", {0, kCarHeight, 24}, 180);
+        lm->EnemyCar2 = point(e, root, "EnemySpawn2", {-14, kCarHeight, 30}, 180);
+        lm->EnemyCar3 = point(e, root, "EnemySpawn3", {14, kCarHeight, 30}, 180);
+    });
+}
+
+}  // namespace
+
+std::vector<Ref<GameObject>> playerCarTemplates(Engine& engine) {
+    std::vector<Ref<GameObject>> out;
+    for (int c = 0; c < kPlayerCarCount; ++c) out.push_back(playerCar(engine, c));
+    return out;
+}
+
+std::vector<Ref<GameObject>> levelTemplates(Engine& engine) {
+    return {level(engine, 0, true, false),  level(engine, 1, false, false),
+            level(engine, 2, false, false), level(engine, 3, true, true),
+            level(engine, 4, false, false), level(engine, 5, false, false)};
+}
+
+}  // namespace cs::content

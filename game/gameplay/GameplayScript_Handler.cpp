@@ -1,0 +1,338 @@
+#include "game/gameplay/GameplayScript_Handler.h"
+
+#include <cmath>
+
+#include "game/arena/DualStickShooterCharaMotor.h"
+#include "game/arena/PortingStatus.h"
+#include "game/frontend/SavedKeys.h"
+#include "game/gameplay/TimerScript.h"
+#include "game/level/LevelModel_Handler.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/CarAnimatorDriver.h"
+#include "platform/physics/PhysicsBody.h"
+
+using namespace cs;
+
+void GameplayScript_Handler::fields(FieldVisitor& v) {
+    v("objDialoug", objDialoug);
+    v("objText", objText);
+    v("gpButtons", gpButtons);
+    v("loadingScreen", loadingScreen);
+    v("loadingScreenDisplayTime", loadingScreenDisplayTime);
+    v("pauseScreen", pauseScreen);
+    v("failedScreen", failedScreen);
+    v("completeScreen", completeScreen);
+    v("drawScreen", drawScreen);
+    v("Levels", Levels);
+    v("displayAdOnce", displayAdOnce);
+    v("primaryObjectives", primaryObjectives);
+    v("selectedLevel", selectedLevel);
+    v("unlockedLevel", unlockedLevel);
+    v("totalCoinsEarned", totalCoinsEarned);
+    v("timerText", timerText);
+    v("currentLevelModel", currentLevelModel);
+    v("totalCoins", totalCoins);
+    v("rewardedAd", rewardedAd);
+    v("spinnerImage", spinnerImage);
+    v("timeToBeAlotedAfterRewardedVideo", timeToBeAlotedAfterRewardedVideo);
+    v("playerRef", playerRef);
+    v("relocatingPlayer", relocatingPlayer);
+    v("mainCam", mainCam);
+    v("currentBall", currentBall);
+    v("playerScoreText", playerScoreText);
+    v("ShotsText", ShotsText);
+    v("shotStatus", shotStatus);
+    v("numberOfShotsAllowed", numberOfShotsAllowed);
+    v("npcGoals", npcGoals);
+    v("timerGoals", timerGoals);
+    v("versusGoals", versusGoals);
+    v("readySet", readySet);
+    v("playerScore", playerScore);
+    v("npcScore", npcScore);
+    v("maxShots", maxShots);
+    v("crowdCheer", crowdCheer);
+    v("whistle", whistle);
+    v("team_name", team_name);
+    v("AI_team_name", AI_team_name);
+    v("image1", image1);
+    v("image2", image2);
+    v("image3", image3);
+    v("addReward", addReward);
+    v("stopTimer", stopTimer);
+    v("tick", tick);
+    v("biomes", biomes);
+    v("time", time);
+    v("once", once);
+    v("once2", once2);
+    v("t", t);
+}
+
+void GameplayScript_Handler::operations(OperationList<GameplayScript_Handler>& ops) {
+    ops.op("spawnLevel", &GameplayScript_Handler::spawnLevel)
+        .op("RotatePlayer", &GameplayScript_Handler::RotatePlayer)
+        .op("hideButtons", &GameplayScript_Handler::hideButtons)
+        .op("showButtons", &GameplayScript_Handler::showButtons)
+        .op("RelocatePlayers", &GameplayScript_Handler::RelocatePlayers)
+        .op("RelocatePlayer", &GameplayScript_Handler::RelocatePlayer)
+        .op("RespawnBall", &GameplayScript_Handler::RespawnBall)
+        .op("UpdateScore", &GameplayScript_Handler::UpdateScore)
+        .op("ObjectiveDialoug", &GameplayScript_Handler::ObjectiveDialoug)
+        .op("infoDialoug", &GameplayScript_Handler::infoDialoug)
+        .op("OkB", &GameplayScript_Handler::OkB)
+        .op("playButtonSound", &GameplayScript_Handler::playButtonSound)
+        .op("skipButtonPressed", &GameplayScript_Handler::skipButtonPressed)
+        .op("ReadySetGo", &GameplayScript_Handler::ReadySetGo);
+}
+
+void GameplayScript_Handler::onCreate() {
+    engine().setTimeScale(1);
+    if (!gsh) gsh = self<GameplayScript_Handler>();
+}
+
+void GameplayScript_Handler::onStart() {
+    PrefsStore& prefs = engine().prefs();
+    selectedLevel = prefs.getInt(keys::SelectedLevel);
+    unlockedLevel = prefs.getInt(keys::TotalLevelsUnlocked);
+    if (prefs.getInt(keys::ComingFromGP) == 0) prefs.setInt(keys::ComingFromGP, 1);
+    // The match clock starts here once it exists.
+    startSequence(loadingScreenHandler());
+    if (team_name) team_name->text = prefs.getString(keys::team_name);
+    if (AI_team_name && !biomes.empty())
+        AI_team_name->text =
+            biomes[engine().random().range(0, static_cast<int32_t>(biomes.size()))];
+}
+
+Sequence GameplayScript_Handler::loadingScreenHandler() {
+    loadingScreen->setActive(true);
+    co_await wait(loadingScreenDisplayTime);
+    loadingScreen->setActive(false);
+    spawnLevel(selectedLevel);
+    image3->setActive(true);
+    co_await wait(1);
+    image3->setActive(false);
+    image2->setActive(true);
+    co_await wait(1);
+    image3->setActive(false);
+    image2->setActive(false);
+    image1->setActive(true);
+    co_await wait(1);
+    image3->setActive(false);
+    image2->setActive(false);
+    image1->setActive(false);
+}
+
+void GameplayScript_Handler::spawnLevel(int temp) {
+    log::error("Slected level : " + std::to_string(temp));
+    if (Levels.empty()) {
+        log::error("the scene has no level objects to spawn");
+        return;
+    }
+    // A damaged or hand-edited store may name a level that does not exist: play the first.
+    if (temp < 0 || temp >= static_cast<int>(Levels.size())) {
+        log::error("no level " + std::to_string(temp) + "; playing level 0 instead");
+        temp = 0;
+    }
+    auto level =
+        engine().instantiate(*Levels[temp], transform().position(), transform().rotation());
+    currentLevelModel = level->getComponent<LevelModel_Handler>();
+    startSequence(SpawnedLevel());
+    engine().unloadUnusedAssets();
+    if (currentLevelModel) currentLevelModel->CheckAIStats(temp);
+}
+
+Sequence GameplayScript_Handler::SpawnedLevel() {
+    co_await wait(3);
+    LevelModel_Handler& lm = *currentLevelModel;
+    Random& rng = engine().random();
+    if (lm.freeKickMode) {
+        int r = rng.range(1, 6);
+        lm.shotToAllowed = rng.range(5, 10);
+        if (r % 2 == 1) {
+            lm.freeKickShotMode = false;
+            lm.freeKickTimeMode = true;
+            lm.timeAloted = static_cast<float>(rng.range(120, 250));
+            lm.AlotTime();
+            std::string clock = lm.timerScript ? lm.timerScript->ReturnTime() : std::string();
+            lm.primaryObjective = "Pot the ball " + std::to_string(lm.shotToAllowed) +
+                                  " times with in " + clock + " mins";
+        } else {
+            lm.freeKickShotMode = true;
+            lm.freeKickTimeMode = false;
+            lm.primaryObjective = "Pot the ball " + std::to_string(lm.shotToAllowed) +
+                                  " times with in " + std::to_string(lm.shotToAllowed) + " tries";
+            if (numberOfShotsAllowed) numberOfShotsAllowed->setActive(true);
+        }
+        lm.maxScoreToAchieve = lm.shotToAllowed;
+        maxShots = lm.shotToAllowed;
+        ObjectiveDialoug();
+    } else if (lm.versusMode) {
+        if (npcGoals) npcGoals->setActive(true);
+        startSequence(ReadySetGo());
+    }
+    if (timerGoals) timerGoals->setActive(lm.freeKickMode);
+    if (versusGoals) versusGoals->setActive(lm.versusMode);
+    UpdateScore();
+}
+
+Sequence GameplayScript_Handler::ReadySetGo() {
+    hideButtons();
+    auto label = readySet->getComponent<TextLabel>();
+    if (label) label->text = "READY!";
+    co_await wait(0.5);
+    readySet->setActive(true);
+    co_await wait(1);
+    if (label) label->text = "GO!";
+    showButtons();
+    if (currentLevelModel) currentLevelModel->VantorAIStatus(true);
+    readySet->setActive(false);
+    if (whistle) whistle->play();
+}
+
+void GameplayScript_Handler::ObjectiveDialoug() {
+    if (primaryObjectives) return;
+    primaryObjectives = true;
+    infoDialoug();
+}
+
+void GameplayScript_Handler::infoDialoug() {
+    objDialoug->setActive(true);
+    if (objText && currentLevelModel) objText->text = currentLevelModel->primaryObjective;
+    engine().setTimeScale(0);
+}
+
+void GameplayScript_Handler::OkB() {
+    engine().setTimeScale(1);
+    if (currentLevelModel && currentLevelModel->versusMode) startSequence(ReadySetGo());
+}
+
+void GameplayScript_Handler::setButtonsActive(bool active) {
+    for (auto& b : gpButtons)
+        if (b) b->setActive(active);
+}
+
+void GameplayScript_Handler::hideButtons() {
+    setButtonsActive(false);
+}
+void GameplayScript_Handler::showButtons() {
+    setButtonsActive(true);
+}
+
+// Turns the car about the vertical to face `point` at its own height, upright.
+void GameplayScript_Handler::faceTowards(GameObject& car, Vec3 point) {
+    Vec3 p = car.transform().position();
+    Vec3 d{point.x - p.x, 0, point.z - p.z};
+    if (d.sqrLength() < 1e-8f) {
+        d = car.transform().forward();
+        d.y = 0;
+        if (d.sqrLength() < 1e-8f) d = Vec3::forward();
+    }
+    car.transform().setRotation(Quat::lookRotation(d));
+}
+
+void GameplayScript_Handler::RotatePlayer() {
+    if (currentBall)
+        if (auto body = currentBall->getComponent<PhysicsBody>())
+            body->setConstraints(currentLevelModel && currentLevelModel->freeKickMode
+                                     ? FreezeRotation
+                                     : ConstraintNone);
+    if (playerRef && currentLevelModel && currentLevelModel->playerSpawnPoint)
+        faceTowards(*playerRef, currentLevelModel->playerSpawnPoint->transform().position());
+}
+
+void GameplayScript_Handler::RelocatePlayers() {
+    RelocatePlayer();
+    if (currentLevelModel && currentLevelModel->versusMode) {
+        currentLevelModel->VantorAIStatus(false);
+        currentLevelModel->RespawnAI();
+    }
+}
+
+void GameplayScript_Handler::RelocatePlayer() {
+    if (playerRef) {
+        if (auto motor = playerRef->getComponent<DualStickShooterCharaMotor>())
+            motor->setEnabled(false);
+        if (auto anim = playerRef->getComponent<CarAnimatorDriver>()) anim->setEnabled(false);
+    }
+    relocatingPlayer = true;
+}
+
+void GameplayScript_Handler::onLateUpdate() {
+    // Escape opens the pause dialog once it exists.
+    if (!relocatingPlayer || !playerRef || !currentLevelModel) return;
+    LevelModel_Handler& lm = *currentLevelModel;
+    Transform& car = playerRef->transform();
+    if (lm.freeKickMode) {
+        Vec3 spawn = lm.playerSpawnPoint->transform().position();
+        car.setPosition(moveTowards(car.position(), spawn, 20.0f * engine().deltaTime()));
+        if (distance(car.position(), spawn) < 2.0f) {
+            faceTowards(*playerRef, lm.ballSpawnPoint->transform().position());
+            relocatingPlayer = false;
+            RespawnBall();
+            if (lm.ballShotTimer) lm.ballShotTimer->setActive(false);
+        }
+    } else {
+        relocatingPlayer = false;
+        car.setPositionAndRotation(lm.playerSpawnPoint->transform().position(),
+                                   lm.playerSpawnPoint->transform().rotation());
+        RespawnBall();
+        startSequence(ReadySetGo());
+    }
+    if (auto motor = playerRef->getComponent<DualStickShooterCharaMotor>()) motor->setEnabled(true);
+    if (auto anim = playerRef->getComponent<CarAnimatorDriver>()) anim->setEnabled(true);
+    if (currentBall)
+        if (auto ball = currentBall->getComponent<PortingStatus>()) {
+            ball->hasBeenPorted = false;
+            ball->once = false;
+        }
+    showButtons();
+}
+
+void GameplayScript_Handler::RespawnBall() {
+    if (!currentBall || !currentLevelModel) return;
+    if (auto body = currentBall->getComponent<PhysicsBody>()) body->setVelocity({});
+    currentBall->transform().setPosition(currentLevelModel->ballSpawnPoint->transform().position());
+    if (currentLevelModel->freeKickShotMode) {
+        startSequence(ShotAllowed());
+        if (whistle) whistle->play();
+    }
+}
+
+Sequence GameplayScript_Handler::ShotAllowed() {
+    currentLevelModel->shotToAllowed -= 1;
+    co_await wait(2);
+    UpdateScore();
+}
+
+void GameplayScript_Handler::UpdateScore() {
+    if (!currentLevelModel) return;
+    const LevelModel_Handler& lm = *currentLevelModel;
+    if (lm.freeKickMode) {
+        if (lm.freeKickShotMode) {
+            if (playerScoreText)
+                playerScoreText->text = "Player: " + std::to_string(playerScore) + " : " +
+                                        std::to_string(lm.maxScoreToAchieve);
+            if (ShotsText)
+                ShotsText->text =
+                    "Shots: " + std::to_string(lm.shotToAllowed) + "/" + std::to_string(maxShots);
+        } else if (lm.freeKickTimeMode) {
+            if (playerScoreText)
+                playerScoreText->text = "Player: " + std::to_string(playerScore) + "/" +
+                                        std::to_string(lm.maxScoreToAchieve);
+        }
+    } else if (lm.versusMode) {
+        if (playerScoreText) playerScoreText->text = std::to_string(playerScore);
+        if (npcGoals && npcGoals->transform().childCount() > 0)
+            if (auto label = npcGoals->transform().child(0).getComponent<TextLabel>())
+                label->text = std::to_string(npcScore);
+    }
+}
+
+void GameplayScript_Handler::playButtonSound() {
+    // The click belongs to the sound manager, which skips it while there is none.
+}
+
+void GameplayScript_Handler::skipButtonPressed() {
+    playButtonSound();
+    if (currentLevelModel) currentLevelModel->skipCutScene = true;
+}

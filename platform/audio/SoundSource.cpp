@@ -1,0 +1,87 @@
+#include "platform/audio/SoundSource.h"
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Engine.h"
+
+namespace cs {
+namespace {
+AudioBackend recorder;
+AudioBackend* installed = nullptr;
+}  // namespace
+
+AudioBackend& AudioBackend::current() {
+    return installed ? *installed : recorder;
+}
+void AudioBackend::install(AudioBackend* backend) {
+    installed = backend;
+}
+
+void AudioBackend::play(SoundSource&) {}
+void AudioBackend::stop(SoundSource&) {}
+void AudioBackend::volumeChanged(SoundSource&) {}
+float AudioBackend::clipLength(const std::string&) const {
+    return 1.0f;
+}
+
+void SoundSource::fields(FieldVisitor& v) {
+    v("clip", clip);
+    v("volume", volume);
+    v("loop", loop);
+    v("playOnAwake", playOnAwake);
+}
+
+void SoundSource::operations(OperationList<SoundSource>& ops) {
+    ops.op("play", &SoundSource::play).op("stop", &SoundSource::stop);
+}
+
+void SoundSource::play() {
+    delayedAt_ = -1;
+    startedAt_ = engine().time();
+    auto& a = AudioBackend::current();
+    a.record({AudioBackend::EventKind::Play, gameObject().path(), clip, volume, engine().time()});
+    a.play(*this);
+}
+
+void SoundSource::playDelayed(float delay) {
+    // Replaces what was playing or about to play.
+    if (startedAt_ >= 0) AudioBackend::current().stop(*this);
+    startedAt_ = -1;
+    delayedAt_ = engine().time() + delay;
+    AudioBackend::current().record(
+        {AudioBackend::EventKind::PlayDelayed, gameObject().path(), clip, delay, engine().time()});
+}
+
+void SoundSource::stop() {
+    delayedAt_ = -1;
+    startedAt_ = -1;
+    auto& a = AudioBackend::current();
+    a.record({AudioBackend::EventKind::Stop, gameObject().path(), clip, 0, engine().time()});
+    a.stop(*this);
+}
+
+void SoundSource::setVolume(float v) {
+    volume = v;
+    auto& a = AudioBackend::current();
+    a.record({AudioBackend::EventKind::Volume, gameObject().path(), clip, v, engine().time()});
+    a.volumeChanged(*this);
+}
+
+bool SoundSource::isPlaying() const {
+    if (startedAt_ < 0) return false;
+    return loop || engine().time() - startedAt_ < AudioBackend::current().clipLength(clip);
+}
+
+void SoundSource::onEnable() {
+    if (playOnAwake) play();
+}
+
+void SoundSource::onDisable() {
+    if (startedAt_ >= 0 || delayedAt_ >= 0) AudioBackend::current().stop(*this);
+    startedAt_ = delayedAt_ = -1;
+}
+
+void SoundSource::onUpdate() {
+    if (delayedAt_ >= 0 && engine().time() >= delayedAt_) play();
+}
+
+}  // namespace cs

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/physics/Collider.h"
+
+namespace cs {
+
+// Capsule along the local y axis: `height` is the whole length including the caps.
+class CapsuleCollider : public Collider {
+    CS_COMPONENT(CapsuleCollider)
+public:
+    float radius = 0.5f;
+    float height = 2.0f;
+    void fields(FieldVisitor& v) override;
+};
+
+}  // namespace cs

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/arena/DualStickShooterCharaMotor.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "tests/support/TestWorld.h"
+
+using namespace cs;
+using cs::test::TestWorld;
+
+namespace {
+
+TEST(MotorSticks, StickTurnsIntoAHeadingRelativeToTheCamera) {
+    struct Case {
+        float x, y;
+        float cameraHeading;
+        float angle, tilt;
+    };
+    for (Case c : {Case{0, 1, 0, 0, 1}, Case{1, 0, 0, 90, 1}, Case{-0.5f, 0, 0, -90, 0.5f},
+                   Case{0, 1, 180, 180, 1}, Case{1, 1, 0, 45, 1}, Case{0.0005f, 0, 0, 0, 0},
+                   Case{0, 0, 90, 0, 0}, Case{0, -1, 90, -90, 1}}) {
+        Quat cam = Quat::euler(30, c.cameraHeading, 0);  // looking down at the pitch
+        auto s = DualStickShooterCharaMotor::stickToHeading(c.x, c.y, cam * Vec3::right(),
+                                                            cam * Vec3::forward());
+        float d = std::remainder(s.angle - c.angle, 360.0f);
+        EXPECT_NEAR(d, 0, 0.01f) << c.x << "," << c.y << " camera " << c.cameraHeading;
+        EXPECT_NEAR(s.tilt, c.tilt, 1e-5f);
+    }
+}
+
+// A car on a flat floor with the camera behind it looking along +z.
+struct MotorWorld : ::testing::Test {
+    TestWorld world{[](Engine& e) {
+        auto floor = e.createObject("Floor");
+        floor->transform().setPosition({0, -0.5f, 0});
+        floor->addComponent<BoxCollider>()->size = {400, 1, 400};
+        auto cam = e.createObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->addComponent<Camera>();
+        auto car = e.createObject("Car");
+        car->transform().setPosition({0, 0.6f, 0});
+        car->addComponent<BoxCollider>()->size = {2, 1, 4};
+        car->addComponent<PhysicsBody>()->constraints = FreezeRotation;
+        car->addComponent<DualStickShooterCharaMotor>();
+    }};
+    PhysicsWorld physics{world.engine()};
+    Ref<DualStickShooterCharaMotor> motor;
+    Input& input() { return world.engine().input(); }
+    float heading() { return DualStickShooterCharaMotor::headingOf(motor->transform().forward()); }
+    float speed() { return motor->gameObject().getComponent<PhysicsBody>()->speed(); }
+
+    void SetUp() override {
+        world.boot();
+        motor = world.engine().findObjectOfType<DualStickShooterCharaMotor>();
+        world.frames(5);
+    }
+    void TearDown() override { world.engine().shutdown(); }
+};
+
+TEST_F(MotorWorld, HalfTiltTurnsAtHalfRateAndStillDrivesAtCarSpeed) {
+    input().setAxis("Horizontal", 0.5f);  // heading 90 at half tilt
+    world.frames(1);                      // the sticks are read
+    world.frames(6);                      // 0.1 s of steps at up to 360 degrees a second
+    EXPECT_NEAR(motor->worldOrientAngle, 36, 6.1f);
+    EXPECT_NEAR(speed(), 25, 0.5f);
+    world.seconds(0.5);
+    EXPECT_NEAR(heading(), 90, 0.5f);
+    EXPECT_NEAR(speed(), 25, 0.5f);
+}
+
+TEST_F(MotorWorld, SlightTiltDrivesWithoutTurning) {
+    input().setAxis("Horizontal", 0.008f);
+    world.seconds(0.5);
+    EXPECT_NEAR(heading(), 0, 0.01f);
+    EXPECT_NEAR(speed(), 25, 0.5f);
+}
+
+TEST_F(MotorWorld, AimStickWinsTheTurnAndReleasingCoasts) {
+    input().setAxis("Vertical", 1);
+    input().setAxis("Horizontal2", -1);  // aim left while driving ahead
+    world.seconds(0.3);
+    EXPECT_NEAR(heading(), -90, 1);
+    Vec3 v = motor->gameObject().getComponent<PhysicsBody>()->velocity();
+    Vec3 f = motor->transform().forward();
+    EXPECT_GT(dot(v.normalized(), f), 0.99f) << "drives along its own forward";
+    input().setAxis("Vertical", 0);
+    input().setAxis("Horizontal2", 0);
+    world.frames(2);
+    float coasting = speed();
+    EXPECT_GT(coasting, 15) << "the motor leaves the velocity to physics";
+    world.seconds(1);
+    EXPECT_LT(speed(), coasting);
+}
+
+TEST_F(MotorWorld, FacingTheCameraAFullTiltAwayTurnsRoundInAQuarterSecond) {
+    motor->setEnabled(false);
+    motor->transform().setRotation(Quat::euler(0, 180, 0));
+    world.frames(2);
+    motor->setEnabled(true);
+    EXPECT_NEAR(std::fabs(motor->worldOrientAngle), 180, 0.01f);
+    input().setAxis("Vertical", 1);
+    world.frames(1);
+    int frames = 0;
+    while (std::fabs(std::remainder(heading(), 360.0f)) > 0.5f && frames < 60) {
+        world.frames(1);
+        frames++;
+    }
+    EXPECT_NEAR(frames / 60.0, 0.25, 0.04);
+}
+
+}  // namespace

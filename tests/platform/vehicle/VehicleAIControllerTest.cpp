@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/physics/SphereCollider.h"
+#include "platform/vehicle/BrakeZone.h"
+#include "tests/support/VehicleArena.h"
+
+using namespace cs;
+using cs::test::flatDistance;
+using cs::test::VehicleArena;
+
+namespace {
+
+constexpr float kCarY = VehicleArena::kCarY;
+
+// Slides its object back and forth along z at a steady speed, like a ball rolling about.
+class Drifter : public Component {
+    CS_COMPONENT(Drifter)
+public:
+    float speed = 6;
+    float halfRange = 20;
+
+protected:
+    void onUpdate() override {
+        Vec3 p = transform().position();
+        p.z += speed * engine().deltaTime();
+        if (std::fabs(p.z) > halfRange) speed = -speed;
+        transform().setPosition(p);
+    }
+};
+
+float distanceTo(const Component& car, const GameObject& target) {
+    return flatDistance(car.transform().position(), target.transform().position());
+}
+
+struct ProviderReset : ::testing::Test {
+    void TearDown() override { VehicleAIController::setTargetProvider({}); }
+};
+
+TEST_F(ProviderReset, StartsWithADetectorSphereAndTheProvidedTarget) {
+    struct Case {
+        float detectorRadius;
+        float sphereRadius;
+    };
+    for (Case c : {Case{100, 10}, Case{150, 15}, Case{120, 12}}) {
+        VehicleArena arena;
+        auto ball = arena.marker({0, 2.5f, 0});
+        VehicleAIController::setTargetProvider([ball] { return ball; });
+        auto driver = arena.addDriver({-20, kCarY, 0}, 90, nullptr);
+        driver->detectorRadius = c.detectorRadius;
+        arena.seconds(1.0 / 60);
+
+        GameObject* child = driver->gameObject().findChild("Detector");
+        ASSERT_NE(child, nullptr);
+        auto sphere = child->getComponent<SphereCollider>();
+        ASSERT_TRUE(sphere);
+        EXPECT_TRUE(sphere->isTrigger);
+        EXPECT_FLOAT_EQ(sphere->radius, c.sphereRadius);
+        EXPECT_EQ(driver->chaseTarget, ball);
+    }
+}
+
+TEST(VehicleAIController, CatchesATargetMovingAboutTheOpenPitch) {
+    VehicleArena arena;
+    auto target = arena.marker({25, kCarY, 10});
+    target->addComponent<Drifter>();
+    auto driver = arena.addDriver({-35, kCarY, -15}, 0, target);
+    double took = arena.runUntil([&] { return distanceTo(*driver, *target) < 3.5f; }, 8.0);
+    EXPECT_GT(took, 0);
+}
+
+TEST(VehicleAIController, BacksOffAWallItDroveInto) {
+    struct Case {
+        const char* name;
+        Vec3 target;
+        double seconds;
+        float clearance;  // how far its nose must get from the wall
+        bool reachTarget;
+    };
+    // The car starts with its nose a unit short of the north wall.
+    const float wall = VehicleArena::kHalfZ;
+    for (Case c : {Case{"target beyond the wall", {0, kCarY, wall + 10}, 3.0, 5.0f, false},
+                   Case{"target behind the car", {6, kCarY, wall - 25}, 6.0, 15.0f, true}}) {
+        SCOPED_TRACE(c.name);
+        VehicleArena arena;
+        auto target = arena.marker(c.target);
+        auto driver = arena.addDriver({0, kCarY, wall - 3}, 0, target);
+        float clearance = 0;
+        bool reversed = false, reached = false;
+        arena.runUntil(
+            [&] {
+                float nose = driver->transform().position().z + 2;
+                clearance = std::max(clearance, wall - nose);
+                reversed = reversed || driver->reversing();
+                reached = reached || distanceTo(*driver, *target) < 3.5f;
+                return false;
+            },
+            c.seconds);
+        EXPECT_GT(clearance, c.clearance);
+        if (c.reachTarget)
+            EXPECT_TRUE(reached);
+        else
+            EXPECT_TRUE(reversed);
+    }
+}
+
+TEST(VehicleAIController, KeepsToTheSpeedOfABrakeZone) {
+    VehicleArena arena;
+    // A 20-unit band across the pitch, from x = -15 to 5.
+    auto zone = arena.trigger("SlowBand", {-5, 1.5f, 0}, {20, 3, 60});
+    zone->addComponent<BrakeZone>()->targetSpeed = 50;
+    auto target = arena.marker({45, kCarY, 0});
+    auto driver = arena.addDriver({-45, kCarY, 0}, 90, target, 80);
+    auto vehicle = driver->gameObject().getComponent<VehicleController>();
+
+    float before = 0, inside = 0, after = 0, limitInside = 0;
+    arena.runUntil(
+        [&] {
+            float x = driver->transform().position().x;
+            float v = vehicle->forwardSpeed();
+            if (x < -16) before = std::max(before, v);
+            // Allow a few units to brake down after the car's centre enters the band.
+            if (x > -10 && x < 5) {
+                inside = std::max(inside, v);
+                limitInside = driver->zoneSpeedLimit();
+            }
+            if (x > 20) after = std::max(after, v);
+            return x > 30;
+        },
+        8.0);
+    const float zoneSpeed = 50 / VehicleAIController::kKmhPerUnitSpeed;
+    EXPECT_FLOAT_EQ(limitInside, 50);
+    EXPECT_GT(before, 20.0f);
+    EXPECT_LE(inside, zoneSpeed + 0.5f);
+    EXPECT_GT(inside, zoneSpeed - 2.0f);
+    EXPECT_GT(after, 19.0f);
+    EXPECT_EQ(driver->zoneSpeedLimit(), 0);
+}
+
+TEST(VehicleAIController, FasterDriverReachesAFarTargetSooner) {
+    VehicleArena arena;
+    struct Lane {
+        float maxSpeed;
+        float z;
+        Ref<VehicleAIController> driver;
+        Ref<GameObject> target;
+        double arrived = -1;
+    };
+    Lane lanes[] = {{80, -12, {}, {}}, {100, 12, {}, {}}};
+    for (Lane& l : lanes) {
+        l.target = arena.marker({42, kCarY, l.z});
+        l.driver = arena.addDriver({-42, kCarY, l.z}, 90, l.target, l.maxSpeed);
+    }
+    arena.runUntil(
+        [&] {
+            bool all = true;
+            for (Lane& l : lanes) {
+                if (l.arrived < 0 && distanceTo(*l.driver, *l.target) < 3.0f)
+                    l.arrived = arena.engine().time();
+                all = all && l.arrived >= 0;
+            }
+            return all;
+        },
+        6.0);
+    ASSERT_GT(lanes[0].arrived, 0);
+    ASSERT_GT(lanes[1].arrived, 0);
+    EXPECT_LT(lanes[1].arrived, lanes[0].arrived - 0.4);
+}
+
+TEST(VehicleAIController, DisabledDriverLetsTheCarStop) {
+    VehicleArena arena;
+    auto target = arena.marker({45, kCarY, 0});
+    auto driver = arena.addDriver({-45, kCarY, 0}, 90, target, 100);
+    arena.seconds(1.5);
+    auto vehicle = driver->gameObject().getComponent<VehicleController>();
+    ASSERT_GT(vehicle->forwardSpeed(), 20.0f);
+
+    driver->setEnabled(false);
+    arena.seconds(1.0);
+    EXPECT_EQ(vehicle->throttle, 0);
+    EXPECT_EQ(vehicle->steering, 0);
+    EXPECT_LT(std::fabs(vehicle->forwardSpeed()), 0.5f);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "content/Scenes.h"
+#include "game/gameplay/GameplayScript_Handler.h"
+#include "game/level/LevelModel_Handler.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/store/MemoryPrefsStore.h"
+
+namespace cs::test {
+
+// The real game scenes, headless, with physics and navigation, an in-memory store and the
+// recording audio backend. Saved keys can be set before booting.
+class GameplayWorld {
+public:
+    explicit GameplayWorld(uint64_t seed = 1, int fps = 60)
+        : engine_(EngineOptions{fps, seed, true}), physics_(engine_), nav_(engine_) {
+        engine_.setPrefs(&prefs_);
+        content::registerScenes(engine_);
+        AudioBackend::current().clearEvents();
+    }
+    ~GameplayWorld() { engine_.shutdown(); }
+
+    Engine& engine() { return engine_; }
+    PrefsStore& prefs() { return prefs_; }
+    PhysicsWorld& physics() { return physics_; }
+
+    // Boots the gameplay scene of environment 0 with the given saved level and car.
+    void bootLevel(int level, int car = 0) {
+        prefs_.setInt("SelectedLevel", level);
+        prefs_.setInt("currentSelectedPlayer", car);
+        engine_.boot(1);
+    }
+    void frames(int n) { engine_.runFrames(n); }
+    void seconds(double s) { engine_.runSeconds(s); }
+    // Runs frames until `done` holds or `maxSeconds` of frames have run; whether it held.
+    template <class F>
+    bool runUntil(F done, double maxSeconds) {
+        int limit = static_cast<int>(maxSeconds * engine_.options().fps);
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            engine_.step();
+        }
+        return done();
+    }
+
+    GameplayScript_Handler& controller() { return *GameplayScript_Handler::gsh; }
+    LevelModel_Handler& level() { return *controller().currentLevelModel; }
+    Ref<GameObject> object(const std::string& path) { return engine_.findPath(path); }
+
+    // Boots a level, skips the loading panel and runs to the end of the count-down.
+    void playLevel(int level, int car = 0) {
+        bootLevel(level, car);
+        controller().loadingScreenDisplayTime = 0;
+        seconds(3.1);
+    }
+
+private:
+    MemoryPrefsStore prefs_;
+    Engine engine_;
+    PhysicsWorld physics_;
+    NavMeshSystem nav_;
+};
+
+}  // namespace cs::test
