@@ -25,10 +25,11 @@ public:
         physics_ = std::make_unique<PhysicsWorld>(engine_);
         engine_.boot(0);
         box("Ground", {0, -1, 0}, {120, 2, 80});
-        box("WallEast", {50.5f, 2, 0}, {1, 4, 62});
-        box("WallWest", {-50.5f, 2, 0}, {1, 4, 62});
-        box("WallNorth", {0, 2, 30.5f}, {102, 4, 1});
-        box("WallSouth", {0, 2, -30.5f}, {102, 4, 1});
+        // Walls up to the ceiling keep the ball in play however hard it is hit.
+        box("WallEast", {50.5f, 10, 0}, {1, 20, 62});
+        box("WallWest", {-50.5f, 10, 0}, {1, 20, 62});
+        box("WallNorth", {0, 10, 30.5f}, {102, 20, 1});
+        box("WallSouth", {0, 10, -30.5f}, {102, 20, 1});
         box("Ceiling", {0, 20.5f, 0}, {102, 1, 62});
 
         auto ball = engine_.createObject("Ball");
@@ -43,7 +44,7 @@ public:
 
         auto player = car({0, 1, -20}, 90);
         player->setInputs(0.8f, 0.3f, 0);
-        const Vec3 starts[] = {{-30, 1, -10}, {-30, 1, 10}, {30, 1, -10}, {30, 1, 10}, {35, 1, 0}};
+        const Vec3 starts[] = {{-30, 1, -12}, {-25, 1, 8}, {30, 1, -6}, {34, 1, 14}, {40, 1, 0}};
         for (int i = 0; i < 5; ++i) {
             auto driver = car(starts[i], i < 2 ? 90.0f : -90.0f)
                               ->gameObject()

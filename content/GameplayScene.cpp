@@ -9,6 +9,7 @@
 #include "platform/core/ActiveSwitch.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraFollow.h"
 #include "platform/ui/Button.h"
@@ -166,12 +167,18 @@ void buildGameplayScene(Engine& e, int environment) {
     c->numberOfShotsAllowed = shots;
     auto shotClock = panel(e, hud.get(), "ShotClockPanel", {0, 380, 0});
     c->shotStatus = label(e, shotClock.get(), "ShotStatus", "10:00", {});
+    // The last two seconds of a shot pulse red.
+    AnimatorState hurry{
+        "Timer",
+        {{0, 1, Color::red()}, {0.25f, 1.35f, Color::red()}, {0.5f, 1, Color{1, 0.4f, 0.4f, 1}}},
+        true};
+    c->shotStatus->gameObject().addComponent<Animator>()->states.push_back(hurry);
     c->shotStatus->gameObject().setActive(false);
-    c->totalCoinsEarned = label(e, hud.get(), "TotalCoins", "0", {700, 380, 0}, 36);
 
     // Controls, hidden and shown together.
     auto gameplayButtons = e.createObject("Gameplay Buttons", cv);
     auto pause = button(e, gameplayButtons.get(), "PauseButton", "II", {880, 460, 0});
+    pause->addAction(c, "pauseGameDialoug");
     auto info = button(e, gameplayButtons.get(), "InfoButton", "i", {760, 460, 0});
     info->addAction(c, "infoDialoug");
     auto skip = button(e, gameplayButtons.get(), "SkipButton", "SKIP", {640, 460, 0});
@@ -200,10 +207,39 @@ void buildGameplayScene(Engine& e, int environment) {
     ok->addAction(objective->getComponent<ActiveSwitch>(), "SetActive", OpArg{false});
     c->objDialoug = objective;
 
-    c->pauseScreen = panel(e, cv, "PausePanel", {}, false);
-    c->failedScreen = panel(e, cv, "FailedPanel", {}, false);
-    c->completeScreen = panel(e, cv, "CompletePanel", {}, false);
-    c->drawScreen = panel(e, cv, "DrawPanel", {}, false);
+    // Outcome and pause dialogs with their controls.
+    struct Control {
+        const char* name;
+        const char* text;
+        const char* operation;
+    };
+    auto dialog = [&](const char* name, const char* title,
+                      std::initializer_list<Control> controls) {
+        auto d = panel(e, cv, name, {}, false);
+        label(e, d.get(), "Title", title, {0, 220, 0}, 96);
+        float x = -280.0f * (static_cast<float>(controls.size()) - 1) / 2;
+        for (const Control& k : controls) {
+            button(e, d.get(), k.name, k.text, {x, -200, 0})->addAction(c, k.operation);
+            x += 280;
+        }
+        return d;
+    };
+    c->pauseScreen = dialog("PausePanel", "PAUSED",
+                            {{"ResumeButton", "Resume", "resumeGameplay"},
+                             {"RestartButton", "Restart", "restartGame"},
+                             {"HomeButton", "Home", "home"}});
+    c->failedScreen =
+        dialog("FailedPanel", "LEVEL FAILED",
+               {{"RestartButton", "Retry", "restartGame"}, {"HomeButton", "Home", "home"}});
+    c->completeScreen = dialog("CompletePanel", "LEVEL COMPLETE",
+                               {{"HomeButton", "Home", "home"},
+                                {"RestartButton", "Replay", "restartGame"},
+                                {"NextButton", "Next", "next"}});
+    c->totalCoinsEarned = label(e, c->completeScreen.get(), "Coins", "0", {0, 40, 0}, 80);
+    c->drawScreen = dialog("DrawPanel", "DRAW",
+                           {{"HomeButton", "Home", "home"},
+                            {"RestartButton", "Retry", "restartGame"},
+                            {"NextButton", "Next", "next"}});
 
     c->loadingScreen = panel(e, cv, "LoadingPanel", {}, false);
     label(e, c->loadingScreen.get(), "Label", "Loading...", {}, 72);

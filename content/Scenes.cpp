@@ -2,6 +2,9 @@
 
 #include "content/GameplayScene.h"
 #include "content/PlaceholderScene.h"
+#include "game/frontend/SoundManager.h"
+#include "game/frontend/StoreScriptHandler.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -21,8 +24,39 @@ Ref<Button> addButton(Engine& e, GameObject& parent, const std::string& name,
     return go->addComponent<Button>();
 }
 
+// The coin bank and the sound manager live in the menu scene and survive every load.
+void buildServices(Engine& e) {
+    auto bank = e.createObject("StoreScript");
+    auto store = bank->addComponent<StoreScriptHandler>();
+    // Coins for winning each level, and car prices in garage order (car 0 is free).
+    store->rewardPerLevels = {100, 150, 200, 250, 300, 400};
+    store->costOfProduct = {0, 250, 500, 750, 1000, 1500};
+
+    auto managerObject = e.createObject("SoundManager");
+    auto channel = [&](const char* name, float volume) {
+        auto g = e.createObject(name, managerObject.get());
+        auto s = g->addComponent<SoundSource>();
+        s->volume = volume;
+        return s;
+    };
+    auto music = channel("Music", 1);
+    auto sfx = channel("Effects", 1);
+    auto outcome = channel("Outcome", 0.9f);
+    auto sm = managerObject->addComponent<SoundManager>();
+    sm->mainMenuSound = "menu-music";
+    sm->gamePlaySound = "gameplay-music";
+    sm->buttonClick = "click";
+    sm->levelFailed = "level-failed";
+    sm->levelComplete = "level-complete";
+    sm->RewardClaimed = "reward-claimed";
+    sm->musicSource = music;
+    sm->sfxSource = sfx;
+    sm->levelFail_CompleteSource = outcome;
+}
+
 // A stand-in scene: a title, a name field, buttons to the other scenes and a pause panel.
 void buildPlaceholder(Engine& e, int index) {
+    if (index == 0) buildServices(e);
     auto canvas = e.createObject("Canvas");
     auto title = e.createObject("Title", canvas.get());
     title->transform().setLocalPosition({0, 400, 0});

@@ -4,7 +4,7 @@
 #include "platform/ui/TextLabel.h"
 
 // The 10-second shot clock of free-kick levels, switched on and off by its object's active
-// state.
+// state; when it runs out the car and the ball are brought back for the next shot.
 class BallShotTimerHandler : public cs::Component {
     CS_COMPONENT(BallShotTimerHandler)
 public:
@@ -12,9 +12,13 @@ public:
     float time = 10;
     bool stopTimer = false;
 
-    void fields(cs::FieldVisitor& v) override {
-        v("timerText", timerText);
-        v("time", time);
-        v("stopTimer", stopTimer);
-    }
+    void fields(cs::FieldVisitor& v) override;
+    static void operations(cs::OperationList<BallShotTimerHandler>& ops);
+
+    cs::Sequence StartCoundownTimer();
+
+protected:
+    void onEnable() override;
+    void onLateUpdate() override;
+    void onDisable() override;
 };

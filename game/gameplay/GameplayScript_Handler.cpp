@@ -4,7 +4,10 @@
 
 #include "game/arena/DualStickShooterCharaMotor.h"
 #include "game/arena/PortingStatus.h"
+#include "game/frontend/MainMenuScriptHandler.h"
 #include "game/frontend/SavedKeys.h"
+#include "game/frontend/SoundManager.h"
+#include "game/frontend/StoreScriptHandler.h"
 #include "game/gameplay/TimerScript.h"
 #include "game/level/LevelModel_Handler.h"
 #include "platform/core/Engine.h"
@@ -82,7 +85,19 @@ void GameplayScript_Handler::operations(OperationList<GameplayScript_Handler>& o
         .op("OkB", &GameplayScript_Handler::OkB)
         .op("playButtonSound", &GameplayScript_Handler::playButtonSound)
         .op("skipButtonPressed", &GameplayScript_Handler::skipButtonPressed)
-        .op("ReadySetGo", &GameplayScript_Handler::ReadySetGo);
+        .op("ReadySetGo", &GameplayScript_Handler::ReadySetGo)
+        .op("levelFail_CompleteStatusEvent", &GameplayScript_Handler::levelFail_CompleteStatusEvent)
+        .op("levelFail_CompleteStatus", &GameplayScript_Handler::levelFail_CompleteStatus)
+        .op("levelCompleteDialoug", &GameplayScript_Handler::levelCompleteDialoug)
+        .op("levelFailedDialoug", &GameplayScript_Handler::levelFailedDialoug)
+        .op("levelDrawDialoug", &GameplayScript_Handler::levelDrawDialoug)
+        .op("next", &GameplayScript_Handler::next)
+        .op("restartGame", &GameplayScript_Handler::restartGame)
+        .op("home", &GameplayScript_Handler::home)
+        .op("pauseGameDialoug", &GameplayScript_Handler::pauseGameDialoug)
+        .op("resumeGameplay", &GameplayScript_Handler::resumeGameplay)
+        .op("showAds", &GameplayScript_Handler::showAds)
+        .op("ShowAds", &GameplayScript_Handler::ShowAds);
 }
 
 void GameplayScript_Handler::onCreate() {
@@ -95,7 +110,7 @@ void GameplayScript_Handler::onStart() {
     selectedLevel = prefs.getInt(keys::SelectedLevel);
     unlockedLevel = prefs.getInt(keys::TotalLevelsUnlocked);
     if (prefs.getInt(keys::ComingFromGP) == 0) prefs.setInt(keys::ComingFromGP, 1);
-    // The match clock starts here once it exists.
+    startSequence(StartCoundownTimer());
     startSequence(loadingScreenHandler());
     if (team_name) team_name->text = prefs.getString(keys::team_name);
     if (AI_team_name && !biomes.empty())
@@ -258,7 +273,7 @@ void GameplayScript_Handler::RelocatePlayer() {
 }
 
 void GameplayScript_Handler::onLateUpdate() {
-    // Escape opens the pause dialog once it exists.
+    if (engine().input().keyDown("Escape")) pauseGameDialoug();
     if (!relocatingPlayer || !playerRef || !currentLevelModel) return;
     LevelModel_Handler& lm = *currentLevelModel;
     Transform& car = playerRef->transform();
@@ -329,10 +344,208 @@ void GameplayScript_Handler::UpdateScore() {
 }
 
 void GameplayScript_Handler::playButtonSound() {
-    // The click belongs to the sound manager, which skips it while there is none.
+    if (auto& sm = SoundManager::_SoundManager) sm->playButtonClickSound();
 }
 
 void GameplayScript_Handler::skipButtonPressed() {
     playButtonSound();
     if (currentLevelModel) currentLevelModel->skipCutScene = true;
+}
+
+// ---------------------------------------------------------------- the match clock
+
+namespace {
+
+// Round half to even, written as a plain number.
+std::string wholeSeconds(float t) {
+    return std::to_string(static_cast<int>(std::nearbyint(t)));
+}
+
+}  // namespace
+
+Sequence GameplayScript_Handler::StartCoundownTimer() {
+    // Each cycle takes one frame time off the clock and lasts at least 0.01 s of game time.
+    while (!stopTimer) {
+        time -= engine().deltaTime();
+        timerText->text = wholeSeconds(time);
+        co_await wait(0.01);
+        if (tick) tick->playDelayed(1);
+        if (time < 10 && timerText) {
+            timerText->color = Color::red();
+            if (time == 9 || time == 8 || time == 7 || time == 6 || time == 5) {
+                if (tick) {
+                    tick->play();
+                    tick->playDelayed(1);
+                }
+            } else if (time == 4 || time == 3 || time == 2 || time == 1) {
+                if (tick) tick->play();
+            }
+        } else if (timerText) {
+            timerText->color = Color::white();
+        }
+    }
+}
+
+void GameplayScript_Handler::onUpdate() {
+    if (time <= 0.5f && !stopTimer) {
+        stopTimer = true;
+        if (playerScore > npcScore)
+            startSequence(levelFail_CompleteStatus(true));
+        else if (playerScore < npcScore)
+            startSequence(levelFail_CompleteStatus(false));
+        else
+            levelDrawDialoug();
+    }
+}
+
+// ---------------------------------------------------------------- outcomes
+
+namespace {
+
+SoundManager* soundManager() {
+    auto& sm = SoundManager::_SoundManager;
+    return sm ? sm.get() : nullptr;
+}
+
+void click() {
+    if (auto* sm = soundManager()) sm->playButtonClickSound();
+}
+
+}  // namespace
+
+void GameplayScript_Handler::levelFail_CompleteStatusEvent(bool temp) {
+    startSequence(levelFail_CompleteStatus(temp));
+}
+
+Sequence GameplayScript_Handler::levelFail_CompleteStatus(bool temp) {
+    hideButtons();
+    co_await wait(2);
+    if (temp)
+        levelCompleteDialoug();
+    else
+        levelFailedDialoug();
+}
+
+void GameplayScript_Handler::levelCompleteDialoug() {
+    PrefsStore& prefs = engine().prefs();
+    // The menu's sound manager serves every scene; a run booted straight into a level has none.
+    if (auto* sm = soundManager()) {
+        sm->StopGameplaySound();
+        sm->playLevelCompleteSound();
+    }
+    // The reward follows the level chosen in the menu; straight into a level, the saved one.
+    auto& mmsh = MainMenuScriptHandler::mmsh;
+    addReward = mmsh.isSet() ? mmsh->CurrentMode : prefs.getInt(keys::SelectedLevel);
+    if (completeScreen) completeScreen->setActive(true);
+    int32_t selected = prefs.getInt(keys::SelectedLevel);
+    int32_t unlocked = prefs.getInt(keys::TotalLevelsUnlocked);
+    if (selected == unlocked && unlocked < static_cast<int32_t>(Levels.size()) - 1) {
+        prefs.setInt(keys::TotalLevelsUnlocked, unlocked + 1);
+        unlockedLevel = unlocked + 1;
+    }
+    bool versus = currentLevelModel && currentLevelModel->versusMode;
+    if (versus) {
+        prefs.setInt(keys::currentScore,
+                     StoreScriptHandler::saturatingAdd(prefs.getInt(keys::currentScore), 1));
+        currentLevelModel->DestroyAllAICars();
+    }
+    auto& bank = StoreScriptHandler::storeScript;
+    if (bank && !once2) {
+        once2 = true;
+        int tier = LevelModel_Handler::_instance
+                       ? LevelModel_Handler::_instance->CheckAIStats(addReward)
+                       : addReward;
+        t = bank->getRewardOfLevel(tier);
+        bank->setTotalEarnedCoins(
+            StoreScriptHandler::saturatingAdd(t, bank->getTotalEarnedCoins()));
+        totalCoins = t;
+        if (totalCoinsEarned) totalCoinsEarned->text = std::to_string(bank->getTotalEarnedCoins());
+        startSequence(delayedTotalCoinAdder());
+    }
+    schedule(&GameplayScript_Handler::showAds, 0.3);
+}
+
+Sequence GameplayScript_Handler::delayedTotalCoinAdder() {
+    if (once) co_return;
+    once = true;
+    // int64 so the last step past a huge reward cannot overflow.
+    for (int64_t c = 0;; c += 25) {
+        if (c > totalCoins) {
+            engine().setTimeScale(0.01f);
+            co_return;
+        }
+        co_await wait(0.01);
+        if (totalCoinsEarned) totalCoinsEarned->text = std::to_string(c);
+    }
+}
+
+void GameplayScript_Handler::levelFailedDialoug() {
+    if (auto* sm = soundManager()) {
+        sm->StopGameplaySound();
+        sm->playLevelFailedSound();
+    }
+    if (failedScreen) failedScreen->setActive(true);
+    engine().setTimeScale(0.01f);
+    if (currentLevelModel && currentLevelModel->versusMode) currentLevelModel->DestroyAllAICars();
+    schedule(&GameplayScript_Handler::showAds, 0.3);
+}
+
+void GameplayScript_Handler::levelDrawDialoug() {
+    if (drawScreen) drawScreen->setActive(true);
+    engine().setTimeScale(0.01f);
+    if (currentLevelModel && currentLevelModel->versusMode) currentLevelModel->DestroyAllAICars();
+    schedule(&GameplayScript_Handler::showAds, 0.3);
+}
+
+void GameplayScript_Handler::next() {
+    click();
+    engine().setTimeScale(1);
+    PrefsStore& prefs = engine().prefs();
+    int32_t level = prefs.getInt(keys::SelectedLevel);
+    if (level >= static_cast<int32_t>(Levels.size()) - 1) {
+        home();
+        return;
+    }
+    prefs.setInt(keys::SelectedLevel, level + 1);
+    engine().loadScene(engine().activeSceneName());
+}
+
+void GameplayScript_Handler::restartGame() {
+    if (auto* sm = soundManager()) sm->playGameplaySounds();
+    click();
+    if (loadingScreen) loadingScreen->setActive(true);
+    engine().setTimeScale(1);
+    engine().loadScene(engine().activeSceneName());
+}
+
+void GameplayScript_Handler::home() {
+    if (auto* sm = soundManager()) sm->playMainMenuSounds();
+    click();
+    if (loadingScreen) loadingScreen->setActive(true);
+    engine().setTimeScale(1);
+    engine().loadScene(0);
+}
+
+void GameplayScript_Handler::pauseGameDialoug() {
+    click();
+    if (pauseScreen) pauseScreen->setActive(true);
+    engine().setTimeScale(0.01f);
+    schedule(&GameplayScript_Handler::showAds, 0.3);
+}
+
+void GameplayScript_Handler::resumeGameplay() {
+    if (auto* sm = soundManager()) sm->playGameplaySounds();
+    click();
+    if (pauseScreen) pauseScreen->setActive(false);
+    engine().setTimeScale(1);
+}
+
+void GameplayScript_Handler::showAds() {
+    if (displayAdOnce) return;
+    displayAdOnce = true;
+    // The interstitial itself is requested from the ad manager once that exists.
+}
+
+void GameplayScript_Handler::ShowAds() {
+    // Requests an interstitial on every call once the ad manager exists.
 }

@@ -87,9 +87,28 @@ public:
     cs::Sequence ReadySetGo();
     cs::Sequence ShotAllowed();
 
+    // Outcomes, pause and leaving the level.
+    void levelFail_CompleteStatusEvent(bool temp);
+    cs::Sequence levelFail_CompleteStatus(bool temp);
+    void levelCompleteDialoug();
+    void levelFailedDialoug();
+    void levelDrawDialoug();
+    cs::Sequence delayedTotalCoinAdder();
+    void next();
+    void restartGame();
+    void home();
+    void pauseGameDialoug();
+    void resumeGameplay();
+    void showAds();
+    void ShowAds();
+
+    // The match clock.
+    cs::Sequence StartCoundownTimer();
+
 protected:
     void onCreate() override;
     void onStart() override;
+    void onUpdate() override;
     void onLateUpdate() override;
 
 private:

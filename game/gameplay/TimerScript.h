@@ -19,4 +19,9 @@ public:
 
     // The current time as "M : SS" for the objective text.
     std::string ReturnTime();
+    cs::Sequence StartCoundownTimer();
+
+protected:
+    void onStart() override;
+    void onLateUpdate() override;
 };

@@ -8,4 +8,14 @@ void CapsuleCollider::fields(FieldVisitor& v) {
     v("height", height);
 }
 
+void CapsuleCollider::setRadius(float r) {
+    radius = r;
+    shapeChanged();
+}
+
+void CapsuleCollider::setHeight(float h) {
+    height = h;
+    shapeChanged();
+}
+
 }  // namespace cs

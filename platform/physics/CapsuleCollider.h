@@ -11,6 +11,8 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
     void fields(FieldVisitor& v) override;
+    void setRadius(float r);
+    void setHeight(float h);
 };
 
 }  // namespace cs

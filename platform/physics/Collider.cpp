@@ -72,6 +72,7 @@ void Collider::Impl::buildShape() {
                                   toBt(cs::scale(v[idx[i + 2]], builtScale)));
             }
         }
+        if (!m->vertices || !m->indices) return;  // not given yet
         if (tris->getNumTriangles() == 0) {
             log::error("physics: MeshCollider on '" + self.gameObject().name() +
                        "' has no triangles and is left out");

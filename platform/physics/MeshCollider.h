@@ -14,6 +14,9 @@ class MeshCollider : public Collider {
 public:
     std::shared_ptr<const std::vector<Vec3>> vertices;
     std::shared_ptr<const std::vector<uint32_t>> indices;  // three per triangle
+    // Replaces the triangles of an enabled collider (set the fields directly before enabling).
+    void setMesh(std::shared_ptr<const std::vector<Vec3>> v,
+                 std::shared_ptr<const std::vector<uint32_t>> i);
 };
 
 }  // namespace cs

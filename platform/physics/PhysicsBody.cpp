@@ -32,8 +32,14 @@ void PhysicsBody::Impl::objectPose(Vec3& position, Quat& rotation) const {
 }
 
 PhysicsBody::Impl::Applied PhysicsBody::Impl::wanted() const {
-    return {self.mass,         self.isKinematic, self.useGravity, self.continuousCollision,
-            self.constraints, self.centerOfMassOffset};
+    Applied a;
+    a.mass = self.mass;
+    a.kinematic = self.isKinematic;
+    a.gravity = self.useGravity;
+    a.sweep = self.continuousCollision;
+    a.constraints = self.constraints;
+    a.centerOfMass = self.centerOfMassOffset;
+    return a;
 }
 
 PhysicsBody::PhysicsBody() : impl_(std::make_unique<Impl>(*this)) {}
@@ -108,9 +114,15 @@ void PhysicsBody::addForce(Vec3 force, ForceMode mode) {
     if (!r || isKinematic) return;
     btVector3 f = toBt(force);
     switch (mode) {
-        case ForceMode::Force: r->applyCentralForce(f); break;
-        case ForceMode::Acceleration: r->applyCentralForce(f * r->getMass()); break;
-        case ForceMode::Impulse: r->applyCentralImpulse(f); break;
+        case ForceMode::Force:
+            r->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            r->applyCentralForce(f * r->getMass());
+            break;
+        case ForceMode::Impulse:
+            r->applyCentralImpulse(f);
+            break;
         case ForceMode::VelocityChange:
             r->setLinearVelocity(r->getLinearVelocity() + f * r->getLinearFactor());
             break;
@@ -122,9 +134,15 @@ void PhysicsBody::addTorque(Vec3 torque, ForceMode mode) {
     if (!r || isKinematic) return;
     btVector3 t = toBt(torque);
     switch (mode) {
-        case ForceMode::Force: r->applyTorque(t); break;
-        case ForceMode::Acceleration: impl_->angularAcceleration += torque; break;
-        case ForceMode::Impulse: r->applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            r->applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            impl_->angularAcceleration += torque;
+            break;
+        case ForceMode::Impulse:
+            r->applyTorqueImpulse(t);
+            break;
         case ForceMode::VelocityChange:
             r->setAngularVelocity(r->getAngularVelocity() + t * r->getAngularFactor());
             break;
@@ -137,10 +155,18 @@ void PhysicsBody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode
     btVector3 f = toBt(force);
     btVector3 arm = toBt(worldPoint) - r->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: r->applyForce(f, arm); break;
-        case ForceMode::Acceleration: r->applyForce(f * r->getMass(), arm); break;
-        case ForceMode::Impulse: r->applyImpulse(f, arm); break;
-        case ForceMode::VelocityChange: r->applyImpulse(f * r->getMass(), arm); break;
+        case ForceMode::Force:
+            r->applyForce(f, arm);
+            break;
+        case ForceMode::Acceleration:
+            r->applyForce(f * r->getMass(), arm);
+            break;
+        case ForceMode::Impulse:
+            r->applyImpulse(f, arm);
+            break;
+        case ForceMode::VelocityChange:
+            r->applyImpulse(f * r->getMass(), arm);
+            break;
     }
 }
 

@@ -99,7 +99,7 @@ struct PhysicsWorld::Impl {
     enum class EventKind { CollisionEnter, TriggerEnter, TriggerExit };
     struct Event {
         EventKind kind;
-        Ref<Collider> a, b;  // a made first
+        Ref<Collider> a, b;                   // a made first
         std::vector<ContactPoint> contactsA;  // as seen from a; b sees them mirrored
         Vec3 velocityA, velocityB;            // before the step
     };
@@ -114,9 +114,9 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
     Vec3 gravity{0, -9.81f, 0};
 
-    std::vector<PhysicsBody::Impl*> bodies;   // enabled, creation order
-    std::vector<Collider::Impl*> colliders;   // enabled, creation order
-    std::vector<Collider::Impl*> slots;       // by contact tag
+    std::vector<PhysicsBody::Impl*> bodies;  // enabled, creation order
+    std::vector<Collider::Impl*> colliders;  // enabled, creation order
+    std::vector<Collider::Impl*> slots;      // by contact tag
     std::vector<int> freeSlots;
     std::map<PairKey, Touch> touching;
     std::vector<Event> events;
@@ -146,7 +146,7 @@ struct PhysicsWorld::Impl {
     void rebuild(PhysicsBody::Impl& b);
     void setup(PhysicsBody::Impl& b);
     void teleport(PhysicsBody::Impl& b);
-    void poseObject(Collider::Impl& c);  // moves a collider's own object to its transform
+    void poseObject(Collider::Impl& c);    // moves a collider's own object to its transform
     void forget(const Collider::Impl& c);  // drops its pairs and pending events, silently
 
     void beforeStep(double dt);

@@ -102,10 +102,14 @@ bool doomed(const GameObject& g) {
 
 float combine(float a, float b, CombineRule rule) {
     switch (rule) {
-        case CombineRule::Average: return (a + b) * 0.5f;
-        case CombineRule::Minimum: return std::min(a, b);
-        case CombineRule::Multiply: return a * b;
-        case CombineRule::Maximum: return std::max(a, b);
+        case CombineRule::Average:
+            return (a + b) * 0.5f;
+        case CombineRule::Minimum:
+            return std::min(a, b);
+        case CombineRule::Multiply:
+            return a * b;
+        case CombineRule::Maximum:
+            return std::max(a, b);
     }
     return a;
 }
@@ -174,8 +178,7 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool worldNormal) override {
-        if (r.m_hitCollisionObject == me || !r.m_hitCollisionObject->hasContactResponse())
-            return 1;
+        if (r.m_hitCollisionObject == me || !r.m_hitCollisionObject->hasContactResponse()) return 1;
         btVector3 n = worldNormal ? r.m_hitNormalLocal
                                   : r.m_hitCollisionObject->getWorldTransform().getBasis() *
                                         r.m_hitNormalLocal;
@@ -388,8 +391,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                                bool hitTriggers,
-                                                const PhysicsBody* ignore) const {
+                                                bool hitTriggers, const PhysicsBody* ignore) const {
     Vec3 d = direction.normalized();
     if (d.sqrLength() == 0 || !(maxDistance > 0)) return std::nullopt;
     impl_->flush();
@@ -661,7 +663,11 @@ void PhysicsWorld::Impl::colliderChanged(Collider::Impl& c) {
 
 void PhysicsWorld::Impl::bodyChanged(PhysicsBody::Impl& b) {
     if (b.world != &owner || !b.rigid) return;
-    takeOut(b);
+    // Mass, freezing, gravity and sweeping change in place, keeping the contacts warm; a
+    // kinematic switch changes Bullet's lists and a new centre of mass moves the shape.
+    if (b.applied.kinematic != b.self.isKinematic ||
+        !(b.applied.centerOfMass == b.self.centerOfMassOffset))
+        takeOut(b);
     setup(b);
 }
 
@@ -697,8 +703,11 @@ void PhysicsWorld::Impl::place(Collider::Impl& c) {
         PhysicsBody::Impl& b = *c.body->impl();
         if (b.world != &owner) return;  // waits for its body
         if (c.self.isTrigger) {
-            makeObject(BulletObjectKind::Trigger, btCollisionObject::CF_NO_CONTACT_RESPONSE,
-                       kBodyTriggerGroup, kAll);
+            // Moved by its body, never by Bullet: kinematic keeps it out of the islands.
+            makeObject(
+                BulletObjectKind::Trigger,
+                btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT,
+                kBodyTriggerGroup, kAll);
             insertByCreation(b.triggers, &c);
         } else {
             if (dynamic_cast<MeshCollider*>(&c.self) && !c.body->isKinematic)
@@ -911,10 +920,10 @@ void PhysicsWorld::Impl::poseObject(Collider::Impl& c) {
 
 void PhysicsWorld::Impl::forget(const Collider::Impl& c) {
     const uint64_t n = c.self.creationNumber();
-    std::erase_if(touching, [n](const auto& e) { return e.first.first == n || e.first.second == n; });
-    std::erase_if(events, [&c](const Event& e) {
-        return e.a.get() == &c.self || e.b.get() == &c.self;
-    });
+    std::erase_if(touching,
+                  [n](const auto& e) { return e.first.first == n || e.first.second == n; });
+    std::erase_if(events,
+                  [&c](const Event& e) { return e.a.get() == &c.self || e.b.get() == &c.self; });
 }
 
 void PhysicsWorld::Impl::beforeStep(double dt) {
@@ -1040,8 +1049,8 @@ void PhysicsWorld::Impl::collectContacts() {
     };
     for (auto& [key, t] : now) {
         if (touching.count(key)) continue;
-        Event e{t.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, t.a, t.b, {}, {},
-                {}};
+        Event e{
+            t.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, t.a, t.b, {}, {}, {}};
         if (!t.trigger) {
             e.contactsA = std::move(points[key]);
             e.velocityA = velocityOf(t.a);

@@ -97,7 +97,7 @@ void VehicleAIController::onDisable() {
 }
 
 void VehicleAIController::onTriggerEnter(Collider& other) {
-    Ref<BrakeZone> zone = other.gameObject().getComponent<BrakeZone>();
+    Ref<BrakeZone> zone = other.gameObject().getComponentInParent<BrakeZone>();
     if (!zone) return;
     for (auto& z : zones_)
         if (z.collider.get() == &other) {

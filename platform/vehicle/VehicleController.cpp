@@ -15,6 +15,8 @@ namespace {
 constexpr int kWheels = 4;
 // Height of the centre of mass above the ground at which a 2 x 1 car turns over freely.
 constexpr float kRightingClearance = 1.3f;
+// Surfaces steeper than about 70 degrees are walls, not ground.
+constexpr float kMinGroundFacing = 0.35f;
 
 // Wheels 0 and 1 are the front left and right, 2 and 3 the rear pair.
 Vec3 mountOf(Vec3 frontRight, int i) {
@@ -54,6 +56,7 @@ void VehicleController::fields(FieldVisitor& v) {
     v("highSpeedSteerFraction", highSpeedSteerFraction);
     v("steerRate", steerRate);
     v("tiltDamping", tiltDamping);
+    v("airLevelling", airLevelling);
     v("centerOfMass", centerOfMass);
     v("rightingDelay", rightingDelay);
     v("resetDelay", resetDelay);
@@ -124,7 +127,7 @@ void VehicleController::onPhysicsStep() {
     float steerStep = steerRate * dt;
     steerAngle_ += std::clamp(steerTarget - steerAngle_, -steerStep, steerStep);
 
-    // Drive acceleration shared by the grounded wheels, capped so it never passes top speed.
+    // Drive acceleration, a quarter of it from each grounded wheel, capped at top speed.
     float drive = acceleration * throttle;
     if (throttle > 0)
         drive = vForward >= topSpeed ? 0.0f : std::min(drive, (topSpeed - vForward) / dt);
@@ -141,7 +144,9 @@ void VehicleController::onPhysicsStep() {
     grounded_ = 0;
     for (int i = 0; i < kWheels; ++i) {
         mounts[i] = pos + rot * mountOf(wheelOffset, i);
+        // Only ground facing up carries a wheel: a car tipped against a wall cannot drive up it.
         if (!castWheel(*world, mounts[i], -up, reach, hits[i])) continue;
+        if (dot(hits[i].normal, Vec3::up()) < kMinGroundFacing) continue;
         touching[i] = true;
         compression[i] = std::clamp(reach - hits[i].distance, 0.0f, suspensionLength);
         grounded_++;
@@ -161,7 +166,12 @@ void VehicleController::onPhysicsStep() {
         float closing = -dot(body_->pointVelocity(mounts[i]) - groundVelocity, up);
         float spring =
             quarter * (suspensionStiffness * compression[i] + suspensionDamping * closing);
-        if (spring > 0) body_->addForceAtPosition(up * spring, mounts[i]);
+        if (spring > 0) {
+            body_->addForceAtPosition(up * spring, mounts[i]);
+            // A car standing on another car (or the ball) weighs it down.
+            if (groundBody && !groundBody->isKinematic)
+                groundBody->addForceAtPosition(up * -spring, hit.point);
+        }
 
         // Tyre forces act at the height of the centre of mass so cornering cannot roll the car.
         bool front = i < 2;
@@ -194,14 +204,30 @@ void VehicleController::onPhysicsStep() {
         if (touching[axle + 1]) body_->addForceAtPosition(up * -push, mounts[axle + 1]);
     }
 
-    if (grounded_ > 0) {
+    if (grounded_ > 0)
         spin_ = std::fmod(spin_ + spinSum / grounded_ / wheelRadius * dt * kRadToDeg, 360.0f);
-        Vec3 w = body_->angularVelocity();
-        Vec3 tilt = w - up * dot(w, up);
-        body_->setAngularVelocity(w - tilt * std::min(1.0f, tiltDamping * dt));
-    }
-
+    steady(dt);
     rightItself(*world, dt);
+}
+
+void VehicleController::steady(float dt) {
+    const Vec3 up = transform().rotation() * Vec3::up();
+    Vec3 w = body_->angularVelocity();
+    if (grounded_ > 0) {
+        Vec3 tilt = w - up * dot(w, up);
+        w -= tilt * std::min(1.0f, tiltDamping * dt);
+    }
+    // Off its wheels (knocked up by a car or the ball) it leans back towards upright, so most
+    // knocks end on the wheels rather than the roof.
+    if (grounded_ < 3 && !righting_) {
+        Vec3 axis = cross(up, Vec3::up());
+        float s = axis.length();
+        if (s > 1e-3f) {
+            float angle = std::atan2(s, dot(up, Vec3::up()));
+            w += axis / s * (std::min(angle, 1.0f) * airLevelling * dt);
+        }
+    }
+    body_->setAngularVelocity(w);
 }
 
 void VehicleController::rightItself(const PhysicsWorld& world, float dt) {

@@ -11,7 +11,11 @@ class PhysicsWorld;
 struct RaycastHit;
 
 // Arcade car on four raycast wheels, driving the PhysicsBody on its object through throttle,
-// steering and brake. Disabled, it stops driving and the car coasts.
+// steering and brake. Each wheel is a ray down from its mount: a spring-damper holds the car
+// up, the tyre kills sideways slip, and drive, brake and rolling resistance act along it.
+// Tipped over and slow for rightingDelay seconds, the car turns itself back onto its wheels.
+// Disabled, the wheels stop working altogether: no drive, steering or springs, so the car
+// settles onto its body and slides to a stop under gravity and friction.
 class VehicleController : public Component {
     CS_COMPONENT(VehicleController)
 public:
@@ -32,16 +36,17 @@ public:
     // wheel sinks gravity / suspensionStiffness into its travel.
     float suspensionStiffness = 50;
     float suspensionDamping = 8;
-    float antiRoll = 30;             // extra spring between the wheels of an axle (1/s^2)
-    float lateralGrip = 0.8f;        // share of a wheel's sideways slip removed each step
-    float maxGripAcceleration = 40;  // most sideways acceleration the tyres give (units/s^2)
-    float rearGripFactor = 1.5f;     // rear tyres hold on longer, so the car never spins out
-    float brakeDeceleration = 40;    // units/s^2 at full brake
-    float rollingResistance = 2;     // units/s^2 while rolling
-    float reverseSpeedFraction = 0.4f;
+    float antiRoll = 30;                  // extra spring between the wheels of an axle (1/s^2)
+    float lateralGrip = 0.8f;             // share of a wheel's sideways slip removed each step
+    float maxGripAcceleration = 40;       // most sideways acceleration the tyres give (units/s^2)
+    float rearGripFactor = 1.5f;          // rear tyres hold on longer, so the car never spins out
+    float brakeDeceleration = 40;         // units/s^2 at full brake
+    float rollingResistance = 2;          // units/s^2 while rolling
+    float reverseSpeedFraction = 0.4f;    // top speed backwards, as a share of topSpeed
     float highSpeedSteerFraction = 0.4f;  // steer angle left at top speed
     float steerRate = 240;                // degrees per second the front wheels turn
     float tiltDamping = 4;                // per second, roll and pitch rates on the ground
+    float airLevelling = 6;  // rad/s^2 per radian of tilt, towards upright when off its wheels
     // Given to the body when it has no offset of its own: a low centre of mass keeps the car
     // on its wheels.
     Vec3 centerOfMass{0, -0.35f, 0};
@@ -69,6 +74,7 @@ private:
     bool findBody();
     bool castWheel(const PhysicsWorld& world, Vec3 origin, Vec3 dir, float reach,
                    RaycastHit& out) const;
+    void steady(float dt);
     void rightItself(const PhysicsWorld& world, float dt);
 
     Ref<PhysicsBody> body_;

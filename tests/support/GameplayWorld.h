@@ -36,6 +36,15 @@ public:
         prefs_.setInt("currentSelectedPlayer", car);
         engine_.boot(1);
     }
+    // Boots the menu first, so the coin bank and the sound manager exist, then loads the level;
+    // the level's start hook runs on the next frame.
+    void bootLevelFromMenu(int level, int car = 0) {
+        prefs_.setInt("SelectedLevel", level);
+        prefs_.setInt("currentSelectedPlayer", car);
+        engine_.boot(0);
+        engine_.loadScene(1);
+        engine_.step();
+    }
     void frames(int n) { engine_.runFrames(n); }
     void seconds(double s) { engine_.runSeconds(s); }
     // Runs frames until `done` holds or `maxSeconds` of frames have run; whether it held.

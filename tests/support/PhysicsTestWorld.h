@@ -18,6 +18,7 @@ namespace cs::test {
 // Logs every contact callback of its object as "<kind>:<other object>", kind being collision,
 // trigger-enter or trigger-exit; collisions are kept whole too. With `log` set, lines also go
 // there as "<own object>.<kind>:<other object>" so that several recorders share one order.
+// Like any component it hears contacts only once started: add it a frame before the contact.
 class ContactRecorder : public Component {
     CS_COMPONENT(ContactRecorder)
 public:
@@ -103,12 +104,10 @@ public:
 
     PhysicsWorld& physics() { return physics_; }
 
-    Ref<GameObject> box(std::string name, Vec3 position, Vec3 size = Vec3::one(),
-                        float mass = 1) {
+    Ref<GameObject> box(std::string name, Vec3 position, Vec3 size = Vec3::one(), float mass = 1) {
         return PhysicsShapes::box(engine(), std::move(name), position, size, mass);
     }
-    Ref<GameObject> sphere(std::string name, Vec3 position, float radius = 0.5f,
-                           float mass = 1) {
+    Ref<GameObject> sphere(std::string name, Vec3 position, float radius = 0.5f, float mass = 1) {
         return PhysicsShapes::sphere(engine(), std::move(name), position, radius, mass);
     }
     Ref<GameObject> wall(std::string name, Vec3 position, Vec3 size) {
@@ -119,7 +118,9 @@ public:
     }
     Ref<GameObject> ground(float y = 0) { return PhysicsShapes::ground(engine(), y); }
 
-    static Ref<PhysicsBody> body(const Ref<GameObject>& g) { return g->getComponent<PhysicsBody>(); }
+    static Ref<PhysicsBody> body(const Ref<GameObject>& g) {
+        return g->getComponent<PhysicsBody>();
+    }
     static Ref<ContactRecorder> record(const Ref<GameObject>& g, EventLog* log = nullptr) {
         auto r = g->addComponent<ContactRecorder>();
         r->log = log;

@@ -101,6 +101,27 @@ TEST(Contacts, StaticWallsHearTheirHitsAndTellNoBody) {
     EXPECT_EQ(ballLog->collisions[0].gameObject, wall);
 }
 
+TEST(Contacts, CompoundBodyNamesTheChildColliderThatHit) {
+    PhysicsTestWorld w;
+    w.boot();
+    auto wall = w.wall("Wall", {6, 0, 0}, {1, 4, 4});
+    auto wallLog = w.record(wall);
+    auto car = w.box("Car", {0, 0, 0});
+    auto bumper = w.engine().createObject("Bumper", car.get());
+    bumper->transform().setLocalPosition({2, 0, 0});
+    auto bumperCollider = bumper->addComponent<BoxCollider>();
+    auto carLog = w.record(car);
+    w.body(car)->useGravity = false;
+    w.step();
+    w.body(car)->setVelocity({10, 0, 0});
+    w.seconds(1);
+
+    ASSERT_EQ(wallLog->collisions.size(), 1u);
+    EXPECT_EQ(wallLog->collisions[0].collider, bumperCollider);
+    EXPECT_EQ(wallLog->collisions[0].gameObject, car);
+    EXPECT_EQ(carLog->events, (Events{"collision:Wall"})) << "the body's object hears it";
+}
+
 TEST(Contacts, RestingContactEntersOnce) {
     PhysicsTestWorld w;
     w.boot();

@@ -43,8 +43,7 @@ TEST(Queries, RaysPassTriggersUnlessAskedAndCanIgnoreABody) {
     auto wall = w.wall("Wall", {0, 0, 20}, Vec3::one());
     auto& physics = w.physics();
 
-    EXPECT_EQ(physics.raycast({0, 0, 0}, {0, 0, 1}, 50, true, w.body(car).get())->gameObject,
-              zone);
+    EXPECT_EQ(physics.raycast({0, 0, 0}, {0, 0, 1}, 50, true, w.body(car).get())->gameObject, zone);
     EXPECT_EQ(physics.raycast({0, 0, 0}, {0, 0, 1}, 50, false, w.body(car).get())->gameObject,
               wall);
     EXPECT_EQ(physics.raycast({0, 0, -5}, {0, 0, 1}, 50)->gameObject, car);

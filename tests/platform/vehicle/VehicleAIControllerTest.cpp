@@ -61,13 +61,17 @@ TEST_F(ProviderReset, StartsWithADetectorSphereAndTheProvidedTarget) {
     }
 }
 
-TEST(VehicleAIController, CatchesATargetMovingAboutTheOpenPitch) {
+TEST(VehicleAIController, CatchesAMovingTargetThenTheNextOneItIsGiven) {
     VehicleArena arena;
     auto target = arena.marker({25, kCarY, 10});
     target->addComponent<Drifter>();
     auto driver = arena.addDriver({-35, kCarY, -15}, 0, target);
-    double took = arena.runUntil([&] { return distanceTo(*driver, *target) < 3.5f; }, 8.0);
-    EXPECT_GT(took, 0);
+    auto caught = [&] { return distanceTo(*driver, *driver->chaseTarget) < 3.5f; };
+    EXPECT_GT(arena.runUntil(caught, 8.0), 0);
+
+    // A new ball in play, back where the car came from.
+    driver->chaseTarget = arena.marker({-30, kCarY, 20});
+    EXPECT_GT(arena.runUntil(caught, 8.0), 0);
 }
 
 TEST(VehicleAIController, BacksOffAWallItDroveInto) {

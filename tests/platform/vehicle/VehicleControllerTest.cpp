@@ -37,9 +37,9 @@ TEST(VehicleController, DrivesAndTurnsAtSpeedWithoutRolling) {
     };
     for (Case c : {Case{0, 0}, Case{1, 1}, Case{-1, -1}}) {
         VehicleArena arena;
-        // Straight on runs the length of the pitch; a turn at top speed circles its middle.
-        auto car = c.turnSign == 0 ? arena.addCar({-47, VehicleArena::kCarY, 0}, 90)
-                                   : arena.addCar({-20 * c.turnSign, VehicleArena::kCarY, 5});
+        // Down the length of the pitch; a turn at top speed starts by the side it turns from.
+        float x = c.turnSign == 0 ? -47.0f : 20.0f;
+        auto car = arena.addCar({x, VehicleArena::kCarY, 22 * c.turnSign}, 90);
         arena.seconds(0.5);
         car->setInputs(1, c.steering, 0);
         float last = headingOf(car->gameObject());

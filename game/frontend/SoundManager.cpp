@@ -1,0 +1,114 @@
+#include "game/frontend/SoundManager.h"
+
+#include "game/frontend/SavedKeys.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+using namespace cs;
+
+void SoundManager::fields(FieldVisitor& v) {
+    v("mainMenuSound", mainMenuSound);
+    v("gamePlaySound", gamePlaySound);
+    v("buttonClick", buttonClick);
+    v("levelFailed", levelFailed);
+    v("levelComplete", levelComplete);
+    v("RewardClaimed", RewardClaimed);
+    v("musicSource", musicSource);
+    v("sfxSource", sfxSource);
+    v("levelFail_CompleteSource", levelFail_CompleteSource);
+    v("CurrentAudioListener", CurrentAudioListener);
+}
+
+void SoundManager::operations(OperationList<SoundManager>& ops) {
+    ops.op("playMainMenuSounds",
+           static_cast<void (SoundManager::*)()>(&SoundManager::playMainMenuSounds))
+        .op("playGameplaySounds",
+            static_cast<void (SoundManager::*)()>(&SoundManager::playGameplaySounds))
+        .op("StopGameplaySound", &SoundManager::StopGameplaySound)
+        .op("playButtonClickSound", &SoundManager::playButtonClickSound)
+        .op("playRewardClaimSound", &SoundManager::playRewardClaimSound)
+        .op("playLevelFailedSound", &SoundManager::playLevelFailedSound)
+        .op("playLevelCompleteSound", &SoundManager::playLevelCompleteSound)
+        .op("musicVolume", &SoundManager::musicVolume)
+        .op("sfxVolume", &SoundManager::sfxVolume)
+        .op("changeVolume", &SoundManager::changeVolume);
+}
+
+void SoundManager::onCreate() {
+    if (!_SoundManager)
+        _SoundManager = self<SoundManager>();
+    else
+        engine().destroy(gameObject());
+    engine().dontDestroyOnLoad(gameObject());
+    verifyAudioSources();
+}
+
+void SoundManager::verifyAudioSources() {
+    for (auto* s : {&musicSource, &sfxSource, &levelFail_CompleteSource}) {
+        if (!*s) continue;
+        (*s)->playOnAwake = false;
+        (*s)->loop = s == &musicSource;
+    }
+}
+
+void SoundManager::start(SoundSource& source, const std::string& clip) {
+    source.clip = clip;
+    source.play();
+}
+
+void SoundManager::playMainMenuSounds() {
+    if (musicSource) start(*musicSource, mainMenuSound);
+}
+
+void SoundManager::playMainMenuSounds(float temp) {
+    playMainMenuSounds();
+    if (musicSource) musicSource->setVolume(temp);
+}
+
+void SoundManager::playGameplaySounds() {
+    if (musicSource) start(*musicSource, gamePlaySound);
+}
+
+void SoundManager::playGameplaySounds(float temp) {
+    playGameplaySounds();
+    if (musicSource) musicSource->setVolume(temp);
+}
+
+void SoundManager::StopGameplaySound() {
+    if (!musicSource) return;
+    musicSource->clip = gamePlaySound;
+    musicSource->stop();
+}
+
+void SoundManager::playButtonClickSound() {
+    if (sfxSource) start(*sfxSource, buttonClick);
+}
+
+void SoundManager::playRewardClaimSound() {
+    if (sfxSource) start(*sfxSource, RewardClaimed);
+}
+
+void SoundManager::playLevelFailedSound() {
+    log::info("Sound Failed Called");
+    if (levelFail_CompleteSource) start(*levelFail_CompleteSource, levelFailed);
+}
+
+void SoundManager::playLevelCompleteSound() {
+    log::info("Sound Complete Called");
+    if (levelFail_CompleteSource) start(*levelFail_CompleteSource, levelComplete);
+}
+
+void SoundManager::musicVolume(int val) {
+    if (musicSource)
+        musicSource->setVolume(engine().prefs().getFloat(keys::MUSICVol, static_cast<float>(val)));
+}
+
+void SoundManager::sfxVolume(int val) {
+    if (sfxSource)
+        sfxSource->setVolume(engine().prefs().getFloat(keys::SFXVol, static_cast<float>(val)));
+}
+
+void SoundManager::changeVolume() {
+    AudioBackend::current().listenerVolume = engine().prefs().getFloat(keys::Vol, 1.0f);
+}

@@ -1,0 +1,223 @@
+#include "platform/audio/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cs::synth {
+
+float noteHz(float note) {
+    return 440.0f * std::exp2((note - 69.0f) / 12.0f);
+}
+
+namespace {
+float frac(float x) {
+    return x - std::floor(x);
+}
+
+// Rounds the step of a naive waveform at phase 0 over one sample either side.
+float polyBlep(float p, float dt) {
+    if (dt <= 0) return 0;
+    if (p < dt) {
+        const float t = p / dt;
+        return t + t - t * t - 1;
+    }
+    if (p > 1 - dt) {
+        const float t = (p - 1) / dt;
+        return t * t + t + t + 1;
+    }
+    return 0;
+}
+}  // namespace
+
+float sine(float phase) {
+    // A polynomial on a quarter cycle: several times faster than std::sin and accurate to a
+    // few millionths, far below what 16 bits can hold.
+    float p = frac(phase);
+    float sign = 1;
+    if (p >= 0.5f) {
+        p -= 0.5f;
+        sign = -1;
+    }
+    if (p > 0.25f) p = 0.5f - p;
+    const float x = 2 * kPi * p;
+    const float x2 = x * x;
+    const float s =
+        x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f + x2 * (-1 / 5040.0f + x2 / 362880.0f))));
+    return sign * s;
+}
+
+float triangle(float phase) {
+    const float p = frac(phase + 0.25f);
+    return 1 - 4 * std::abs(p - 0.5f);
+}
+
+float square(float phase, float dt) {
+    const float p = frac(phase);
+    const float naive = p < 0.5f ? 1.0f : -1.0f;
+    return naive + polyBlep(p, dt) - polyBlep(frac(p + 0.5f), dt);
+}
+
+float saw(float phase, float dt) {
+    const float p = frac(phase);
+    return 2 * p - 1 - polyBlep(p, dt);
+}
+
+uint32_t Noise::next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+}
+
+float Noise::uniform() {
+    return float(next() >> 8) * (1.0f / 16777216.0f);
+}
+
+float Noise::white() {
+    return 2 * uniform() - 1;
+}
+
+float Noise::pink() {
+    // Paul Kellet's three-pole approximation, scaled into about [-1, 1].
+    const float w = white();
+    p0_ = 0.99765f * p0_ + w * 0.0990460f;
+    p1_ = 0.96300f * p1_ + w * 0.2965164f;
+    p2_ = 0.57000f * p2_ + w * 1.0526913f;
+    return (p0_ + p1_ + p2_ + w * 0.1848f) * 0.2f;
+}
+
+float Adsr::at(float t, float held) const {
+    if (t < 0) return 0;
+    auto level = [this](float s) {
+        if (s < attack) return s / attack;
+        s -= attack;
+        if (s < decay) return 1 - (1 - sustain) * s / decay;
+        return sustain;
+    };
+    if (t < held) return level(t);
+    const float r = t - held;
+    if (r >= release) return 0;
+    return level(held) * (1 - r / release);
+}
+
+float decayTo60dB(float t, float seconds) {
+    // 10^-3 = e^-6.9078 at t == seconds.
+    return t < 0 ? 0 : std::exp(-6.9077553f * t / seconds);
+}
+
+OnePole OnePole::lowPass(float sampleRate, float hz) {
+    OnePole f;
+    f.a_ = 1 - std::exp(-2 * kPi * hz / sampleRate);
+    return f;
+}
+
+Biquad Biquad::lowPass(float sampleRate, float hz, float q) {
+    Biquad f;
+    f.setLowPass(sampleRate, hz, q);
+    return f;
+}
+
+Biquad Biquad::highPass(float sampleRate, float hz, float q) {
+    Biquad f;
+    f.setHighPass(sampleRate, hz, q);
+    return f;
+}
+
+Biquad Biquad::bandPass(float sampleRate, float hz, float q) {
+    Biquad f;
+    f.setBandPass(sampleRate, hz, q);
+    return f;
+}
+
+namespace {
+struct Angle {
+    float cosw, alpha;
+};
+Angle angle(float sampleRate, float hz, float q) {
+    const float w = 2 * kPi * std::clamp(hz, 1.0f, sampleRate * 0.49f) / sampleRate;
+    return {std::cos(w), std::sin(w) / (2 * q)};
+}
+}  // namespace
+
+void Biquad::setLowPass(float sampleRate, float hz, float q) {
+    const auto [c, a] = angle(sampleRate, hz, q);
+    set((1 - c) / 2, 1 - c, (1 - c) / 2, 1 + a, -2 * c, 1 - a);
+}
+
+void Biquad::setHighPass(float sampleRate, float hz, float q) {
+    const auto [c, a] = angle(sampleRate, hz, q);
+    set((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + a, -2 * c, 1 - a);
+}
+
+void Biquad::setBandPass(float sampleRate, float hz, float q) {
+    const auto [c, a] = angle(sampleRate, hz, q);
+    set(a, 0, -a, 1 + a, -2 * c, 1 - a);
+}
+
+void Biquad::set(float b0, float b1, float b2, float a0, float a1, float a2) {
+    b0_ = b0 / a0;
+    b1_ = b1 / a0;
+    b2_ = b2 / a0;
+    a1_ = a1 / a0;
+    a2_ = a2 / a0;
+}
+
+float Biquad::process(float x) {
+    // Transposed direct form II: two state values, well behaved while the filter sweeps.
+    const float y = b0_ * x + z1_;
+    z1_ = b1_ * x - a1_ * y + z2_;
+    z2_ = b2_ * x - a2_ * y;
+    return y;
+}
+
+void mix(Buffer& dst, const Buffer& src, std::ptrdiff_t at, float gain, bool wrap) {
+    const auto n = std::ptrdiff_t(dst.size());
+    if (n == 0) return;
+    std::size_t i = 0;
+    std::ptrdiff_t j = at;
+    if (wrap) {
+        j %= n;
+        if (j < 0) j += n;
+    } else if (j < 0) {
+        i = std::size_t(-j);
+        j = 0;
+    }
+    for (; i < src.size(); ++i, ++j) {
+        if (j == n) {
+            if (!wrap) return;
+            j = 0;
+        }
+        dst[std::size_t(j)] += src[i] * gain;
+    }
+}
+
+float softClip(float x) {
+    constexpr float knee = 0.6f;
+    const float a = std::abs(x);
+    if (a <= knee) return x;
+    const float bent = knee + (1 - knee) * std::tanh((a - knee) / (1 - knee));
+    return x < 0 ? -bent : bent;
+}
+
+std::vector<int16_t> toPcm(const Buffer& mix, float peakDb, float drive) {
+    std::vector<int16_t> out(mix.size(), 0);
+    float peak = 0;
+    for (float v : mix) peak = std::max(peak, std::abs(v));
+    if (!(peak > 1e-9f) || !std::isfinite(peak)) return out;
+
+    const float in = drive / peak;
+    float shapedPeak = 0;
+    Buffer shaped(mix.size());
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        shaped[i] = softClip(mix[i] * in);
+        shapedPeak = std::max(shapedPeak, std::abs(shaped[i]));
+    }
+    const float target = 32767.0f * std::pow(10.0f, std::min(peakDb, 0.0f) / 20.0f);
+    const float g = target / shapedPeak;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        out[i] = int16_t(std::lround(std::clamp(shaped[i] * g, -32767.0f, 32767.0f)));
+    }
+    return out;
+}
+
+}  // namespace cs::synth

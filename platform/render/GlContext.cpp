@@ -1,0 +1,102 @@
+#include "platform/render/GlContext.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+namespace cs {
+namespace {
+
+bool initVideo(bool offscreen, std::string& error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (offscreen && !GlContext::displayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no video: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool GlContext::displayAvailable() {
+    auto set = [](const char* v) {
+        const char* s = std::getenv(v);
+        return s && *s;
+    };
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) == "offscreen") return false;
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+std::unique_ptr<GlContext> GlContext::create(const WindowSettings& s, std::string& error) {
+    if (!initVideo(!s.visible, error)) return nullptr;
+    std::unique_ptr<GlContext> ctx(new GlContext);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= s.visible ? (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN) : SDL_WINDOW_HIDDEN;
+    // Desktop core first; phones and some off-screen drivers only have ES.
+    for (bool es : {false, true}) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        ctx->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+        if (!ctx->window_) {
+            error = std::string("no window: ") + SDL_GetError();
+            continue;
+        }
+        ctx->context_ = SDL_GL_CreateContext(ctx->window_);
+        if (ctx->context_) {
+            ctx->gles_ = es;
+            break;
+        }
+        error = std::string("no OpenGL context: ") + SDL_GetError();
+        SDL_DestroyWindow(ctx->window_);
+        ctx->window_ = nullptr;
+    }
+    if (!ctx->context_) return nullptr;
+    SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
+    return ctx;
+}
+
+std::unique_ptr<GlContext> GlContext::createOffscreen(std::string& error) {
+    WindowSettings s;
+    s.visible = false;
+    s.vsync = false;
+    s.width = s.height = 16;  // drawing goes to framebuffers of its own size
+    return create(s, error);
+}
+
+GlContext::~GlContext() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlContext::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, context_);
+}
+
+void GlContext::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+void GlContext::drawableSize(int& w, int& h) const {
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+}
+
+void GlContext::windowSize(int& w, int& h) const {
+    SDL_GetWindowSize(window_, &w, &h);
+}
+
+void GlContext::toggleFullscreen() {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace cs
