@@ -13,6 +13,7 @@ const char* usageText() {
            "  --fps N           frames per second of a headless run (default 60)\n"
            "  --data-dir DIR    where saved data lives (default $XDG_DATA_HOME/carsoccer)\n"
            "  --autopilot       the player's car drives itself (demos and soak runs)\n"
+           "  --size WxH        window and screenshot size (default 1280x720)\n"
            "  --help            show this text\n";
 }
 
@@ -50,6 +51,16 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!v) return std::nullopt;
             if (!number(*v, o.seed)) {
                 error = "--seed takes a whole number >= 0";
+                return std::nullopt;
+            }
+        } else if (a == "--size") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            auto x = v->find('x');
+            if (x == std::string_view::npos || !number(v->substr(0, x), o.width) ||
+                !number(v->substr(x + 1), o.height) || o.width < 16 || o.height < 16 ||
+                o.width > 8192 || o.height > 8192) {
+                error = "--size takes WIDTHxHEIGHT, each from 16 to 8192";
                 return std::nullopt;
             }
         } else if (a == "--fps") {

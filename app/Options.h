@@ -13,6 +13,7 @@ struct Options {
     int fps = 60;
     std::optional<std::string> dataDir;
     bool autopilot = false;
+    int width = 1280, height = 720;  // --size: window and screenshot size
     bool help = false;
 };
 

@@ -12,6 +12,7 @@
 #include "app/ValueFormat.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/OffscreenRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextLabel.h"
@@ -182,6 +183,7 @@ struct ScriptRunner::State {
     std::ostream& err;
     std::optional<bool> network;
     std::unique_ptr<GameSession> session;
+    std::unique_ptr<OffscreenRenderer> shots;  // made by the first screenshot
     log::Sink previousSink;
     int line = 0;
 
@@ -383,6 +385,16 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         e.boot(index);
 
         // ---- running
+    } else if (cmd == "screenshot") {
+        argc(1, 1);
+        afterBoot();
+        if (!s.shots) s.shots = std::make_unique<OffscreenRenderer>();
+        std::string error;
+        if (!s.shots->screenshot(s.engine(), w[1].text, s.settings.shotWidth,
+                                 s.settings.shotHeight, error))
+            fail("screenshot: " + error);
+        emit("screenshot: " + w[1].text + " " + std::to_string(s.settings.shotWidth) + "x" +
+             std::to_string(s.settings.shotHeight));
     } else if (cmd == "frames") {
         argc(1, 1);
         afterBoot();

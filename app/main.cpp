@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
             }
             in = &file;
         }
-        cs::ScriptRunner runner(*prefs, {options->seed, options->fps, options->autopilot},
+        cs::ScriptRunner runner(*prefs, {options->seed, options->fps, options->autopilot, options->width, options->height},
                                 std::cout, std::cerr);
         return runner.run(*in);
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/GameplayTemplates.h"
+#include "content/GameplayVisuals.h"
 #include "game/arena/BallPortingDetection.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/audio/SoundSource.h"
@@ -252,6 +253,7 @@ void buildGameplayScene(Engine& e, int environment) {
     e.createObject("BallTrail", ballFx.get())->setActive(false);
 
     (void)environment;  // the three environments share the table for now
+    dressGameplayScene(e);
 }
 
 }  // namespace cs::content

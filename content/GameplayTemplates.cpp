@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/GameplayVisuals.h"
 #include "game/arena/DualStickShooterCharaMotor.h"
 #include "game/arena/PortingStatus.h"
 #include "game/gameplay/BallShotTimerHandler.h"
@@ -64,6 +65,7 @@ Ref<GameObject> playerCar(Engine& e, int index) {
         car.addComponent<DualStickShooterCharaMotor>()->CarSpeed = kCars[index].speed;
         car.addComponent<CarAnimatorDriver>();
         addCarParts(e, car);
+        dressCar(e, car, index);
     });
 }
 
@@ -78,6 +80,7 @@ Ref<GameObject> computerCar(Engine& e, const std::string& name, bool friendly) {
         ai->detectorRadius = 100;
         car.addComponent<RelocatePlayer>();
         addCarParts(e, car);
+        dressCar(e, car, friendly ? kFriendLivery : kOpponentLivery);
     });
 }
 
@@ -106,6 +109,7 @@ Ref<GameObject> ball(Engine& e, int index) {
         wood->dynamicFriction = wood->staticFriction = 0.3f;
         wood->bounceCombine = CombineRule::Maximum;
         status->woodMat = wood;
+        dressBall(e, b, index);
     });
 }
 

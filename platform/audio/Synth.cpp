@@ -9,59 +9,6 @@ float noteHz(float note) {
     return 440.0f * std::exp2((note - 69.0f) / 12.0f);
 }
 
-namespace {
-float frac(float x) {
-    return x - std::floor(x);
-}
-
-// Rounds the step of a naive waveform at phase 0 over one sample either side.
-float polyBlep(float p, float dt) {
-    if (dt <= 0) return 0;
-    if (p < dt) {
-        const float t = p / dt;
-        return t + t - t * t - 1;
-    }
-    if (p > 1 - dt) {
-        const float t = (p - 1) / dt;
-        return t * t + t + t + 1;
-    }
-    return 0;
-}
-}  // namespace
-
-float sine(float phase) {
-    // A polynomial on a quarter cycle: several times faster than std::sin and accurate to a
-    // few millionths, far below what 16 bits can hold.
-    float p = frac(phase);
-    float sign = 1;
-    if (p >= 0.5f) {
-        p -= 0.5f;
-        sign = -1;
-    }
-    if (p > 0.25f) p = 0.5f - p;
-    const float x = 2 * kPi * p;
-    const float x2 = x * x;
-    const float s =
-        x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f + x2 * (-1 / 5040.0f + x2 / 362880.0f))));
-    return sign * s;
-}
-
-float triangle(float phase) {
-    const float p = frac(phase + 0.25f);
-    return 1 - 4 * std::abs(p - 0.5f);
-}
-
-float square(float phase, float dt) {
-    const float p = frac(phase);
-    const float naive = p < 0.5f ? 1.0f : -1.0f;
-    return naive + polyBlep(p, dt) - polyBlep(frac(p + 0.5f), dt);
-}
-
-float saw(float phase, float dt) {
-    const float p = frac(phase);
-    return 2 * p - 1 - polyBlep(p, dt);
-}
-
 uint32_t Noise::next() {
     state_ ^= state_ << 13;
     state_ ^= state_ >> 17;
@@ -205,17 +152,20 @@ std::vector<int16_t> toPcm(const Buffer& mix, float peakDb, float drive) {
     for (float v : mix) peak = std::max(peak, std::abs(v));
     if (!(peak > 1e-9f) || !std::isfinite(peak)) return out;
 
-    const float in = drive / peak;
+    // Without drive the shape is left alone: only the level changes.
+    const bool clip = drive > 1;
+    const float in = (clip ? drive : 1) / peak;
     float shapedPeak = 0;
     Buffer shaped(mix.size());
     for (std::size_t i = 0; i < mix.size(); ++i) {
-        shaped[i] = softClip(mix[i] * in);
+        shaped[i] = clip ? softClip(mix[i] * in) : mix[i] * in;
         shapedPeak = std::max(shapedPeak, std::abs(shaped[i]));
     }
     const float target = 32767.0f * std::pow(10.0f, std::min(peakDb, 0.0f) / 20.0f);
     const float g = target / shapedPeak;
     for (std::size_t i = 0; i < mix.size(); ++i) {
-        out[i] = int16_t(std::lround(std::clamp(shaped[i] * g, -32767.0f, 32767.0f)));
+        const float v = std::clamp(shaped[i] * g, -32767.0f, 32767.0f);
+        out[i] = int16_t(v < 0 ? -int(0.5f - v) : int(v + 0.5f));  // lround is a library call
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,17 +16,19 @@ float noteHz(float note);
 
 // Oscillators take the phase in cycles; any value works, only the fraction counts. `dt` is the
 // phase step per sample (hertz / sample rate): the edges of square and saw are rounded over
-// about one sample so high notes do not fold back into harsh aliases.
-float sine(float phase);
-float triangle(float phase);
-float square(float phase, float dt);
-float saw(float phase, float dt);
+// about one sample so high notes do not fold back into harsh aliases. Inline: they run for
+// every sample of every note.
+inline float sine(float phase);
+inline float triangle(float phase);
+inline float square(float phase, float dt);
+inline float saw(float phase, float dt);
 
-// Adds `dt` to a phase kept in [0, 1) and returns the phase before the step.
+// Adds `dt` (in [0, 1)) to a phase kept in [0, 1) and returns the phase before the step. A
+// compare, not a float-int round trip, keeps the per-sample dependency chain short.
 inline float advance(float& phase, float dt) {
     const float p = phase;
     phase += dt;
-    phase -= float(int(phase));
+    if (phase >= 1) phase -= 1;
     return p;
 }
 
@@ -97,8 +100,64 @@ void mix(Buffer& dst, const Buffer& src, std::ptrdiff_t at, float gain = 1, bool
 // Identity up to a knee, then bends smoothly towards +-1 and never reaches it.
 float softClip(float x);
 
-// Scales the loudest sample to 1 * `drive`, soft-clips, then scales the result to `peakDb`
-// below full scale. Drive above 1 squeezes the peaks for a denser sound. Silence stays silent.
+// Scales the loudest sample to `peakDb` below full scale. With `drive` above 1 the mix is
+// first pushed that far into the soft clipper, which squeezes the peaks for a denser sound.
+// Silence stays silent.
 std::vector<int16_t> toPcm(const Buffer& mix, float peakDb = -1, float drive = 1);
+
+// ---- Inline definitions ----
+
+namespace detail {
+// Without SSE4.1 std::floor is a library call; a truncating cast is several times cheaper.
+inline float frac(float x) {
+    const float f = x - float(int(x));
+    return f < 0 ? f + 1 : f;
+}
+
+// Rounds the step of a naive waveform at phase 0 over one sample either side.
+inline float polyBlep(float p, float dt) {
+    if (p < dt) {
+        const float t = p / dt;
+        return t + t - t * t - 1;
+    }
+    if (p > 1 - dt) {
+        const float t = (p - 1) / dt;
+        return t * t + t + t + 1;
+    }
+    return 0;
+}
+}  // namespace detail
+
+inline float sine(float phase) {
+    // A polynomial on a quarter cycle: several times faster than std::sin and accurate to a
+    // few millionths, far below what 16 bits can hold.
+    float p = detail::frac(phase);
+    float sign = 1;
+    if (p >= 0.5f) {
+        p -= 0.5f;
+        sign = -1;
+    }
+    if (p > 0.25f) p = 0.5f - p;
+    const float x = 2 * kPi * p;
+    const float x2 = x * x;
+    const float s = x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f + x2 * (-1 / 5040.0f +
+                                                                          x2 * (1 / 362880.0f)))));
+    return sign * s;
+}
+
+inline float triangle(float phase) {
+    return 1 - 4 * std::abs(detail::frac(phase + 0.25f) - 0.5f);
+}
+
+inline float square(float phase, float dt) {
+    const float p = detail::frac(phase);
+    const float naive = p < 0.5f ? 1.0f : -1.0f;
+    return naive + detail::polyBlep(p, dt) - detail::polyBlep(detail::frac(p + 0.5f), dt);
+}
+
+inline float saw(float phase, float dt) {
+    const float p = detail::frac(phase);
+    return 2 * p - 1 - detail::polyBlep(p, dt);
+}
 
 }  // namespace cs::synth

@@ -9,8 +9,8 @@ namespace cs {
 namespace {
 
 bool initVideo(bool offscreen, std::string& error) {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (offscreen && !GlContext::displayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Subsystem init is counted, so each context holds one reference of its own.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && offscreen && !GlContext::displayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no video: ") + SDL_GetError();
         return false;

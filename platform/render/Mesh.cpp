@@ -131,4 +131,9 @@ std::shared_ptr<Mesh> Mesh::plane(float w, float l, float tiles) {
     return m;
 }
 
+std::shared_ptr<Mesh> Mesh::moved(std::shared_ptr<Mesh> mesh, Vec3 by) {
+    for (auto& v : mesh->vertices) v.position += by;
+    return mesh;
+}
+
 }  // namespace cs

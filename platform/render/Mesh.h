@@ -31,6 +31,9 @@ struct Mesh {
     static std::shared_ptr<Mesh> sphere(float radius, int rings = 24, int segments = 40);
     // Plane in x-z facing +y; the texture repeats `tiles` times across each side.
     static std::shared_ptr<Mesh> plane(float width, float length, float tiles = 1);
+
+    // Shifts every vertex, for parts that sit off their object's origin.
+    static std::shared_ptr<Mesh> moved(std::shared_ptr<Mesh> mesh, Vec3 by);
 };
 
 }  // namespace cs

@@ -40,11 +40,17 @@ void ParticleSystem::onDisable() {
 void ParticleSystem::emit(int n) {
     Transform& t = transform();
     Vec3 dir = (t.rotation() * direction).normalized();
+    Vec3 origin = t.position();
+    if (!followTag.empty()) {
+        auto target = engine().findWithTag(followTag);
+        if (!target) return;
+        origin = target->transform().position();
+    }
     for (int i = 0; i < n && int(particles_.size()) < maxParticles; ++i) {
         Particle p;
         Vec3 local{(random01() - 0.5f) * emitBox.x, (random01() - 0.5f) * emitBox.y,
                    (random01() - 0.5f) * emitBox.z};
-        p.position = worldSpace ? t.transformPoint(local) : local;
+        p.position = worldSpace ? origin + t.rotation() * local : local;
         Vec3 jitter{random01() * 2 - 1, random01() * 2 - 1, random01() * 2 - 1};
         Vec3 v = (dir + jitter * spread).normalized();
         p.velocity = v * (speed * (0.6f + 0.8f * random01()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -34,6 +35,8 @@ public:
     Color startColor = Color::white(), endColor = {1, 1, 1, 0};
     std::vector<Color> palette;  // when set, each particle's tint is picked from it
     int32_t maxParticles = 600;
+    // When set, particles start round the first active object with this tag (a trail).
+    std::string followTag;
 
     void fields(FieldVisitor& v) override;
     const std::vector<Particle>& particles() const { return particles_; }

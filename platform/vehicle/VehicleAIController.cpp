@@ -5,7 +5,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/vehicle/BrakeZone.h"
 #include "platform/vehicle/VehicleController.h"
@@ -65,6 +64,11 @@ float VehicleAIController::speedLimit() const {
 }
 
 void VehicleAIController::onStart() {
+    // A copy of a live driver arrives with its original's state; start afresh.
+    zones_.clear();
+    zoneLimit_ = 0;
+    zonesInside_ = 0;
+    blockedTime_ = reverseTime_ = lastSteer_ = 0;
     vehicle_ = gameObject().getComponent<VehicleController>();
     makeDetector();
     if (!chaseTarget && targetProvider()) chaseTarget = targetProvider()();
@@ -73,9 +77,11 @@ void VehicleAIController::onStart() {
 void VehicleAIController::makeDetector() {
     float radius = detectorRadius / kDetectorRadiusPerUnit;
     // A copied car brings the detector of its original along.
+    detector_ = nullptr;
     if (GameObject* existing = gameObject().findChild("Detector"))
         detector_ = existing->getComponent<SphereCollider>();
     if (detector_) {
+        detector_->setTrigger(true);
         detector_->setRadius(radius);
         return;
     }
@@ -86,7 +92,6 @@ void VehicleAIController::makeDetector() {
     detector_->isTrigger = true;
     detector_->radius = radius;
     child->setActive(true);
-    if (auto body = gameObject().getComponent<PhysicsBody>()) body->rebuildShape();
 }
 
 void VehicleAIController::onDisable() {

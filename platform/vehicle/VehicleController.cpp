@@ -1,6 +1,7 @@
 #include "platform/vehicle/VehicleController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -74,6 +75,8 @@ float VehicleController::forwardSpeed() const {
 }
 
 void VehicleController::onEnable() {
+    stuckTime_ = 0;
+    righting_ = false;
     findBody();
 }
 
@@ -85,7 +88,9 @@ void VehicleController::onDisable() {
 }
 
 bool VehicleController::findBody() {
-    if (!body_) body_ = gameObject().getComponent<PhysicsBody>();
+    // A copy of a live car arrives holding its original's body.
+    if (!body_ || &body_->gameObject() != &gameObject())
+        body_ = gameObject().getComponent<PhysicsBody>();
     if (body_ && !massCentred_) {
         massCentred_ = true;
         if (body_->centerOfMassOffset == Vec3::zero() && !(centerOfMass == Vec3::zero())) {

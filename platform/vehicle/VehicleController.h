@@ -25,7 +25,9 @@ public:
     float brake = 0;     // 0 .. 1
 
     // Tuning.
-    float topSpeed = 30;       // units per second
+    // Units per second; above the fastest computer driver (130 km/h, 36 units/s), whose
+    // own limit then holds.
+    float topSpeed = 40;
     float acceleration = 30;   // units per second squared at full throttle
     float maxSteerAngle = 35;  // degrees
     float wheelRadius = 0.4f;

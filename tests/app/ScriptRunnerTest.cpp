@@ -58,23 +58,32 @@ TEST(ScriptRunner, ScriptErrorsExitWithTwoAndNameTheLine) {
              Case{"boot\nseed 3", "line 2: seed must come before boot"},
              Case{"boot 9", "line 1: no scene with build index 9"},
              Case{"boot\nget Nowhere/Nothing", "line 2: no object Nowhere/Nothing"},
-             Case{"boot\nget PlaceholderScene.nothing",
-                  "line 2: PlaceholderScene has no field nothing"},
-             Case{"boot\ncall PlaceholderScene.fly",
-                  "line 2: PlaceholderScene has no operation fly"},
-             Case{"boot\ncall PlaceholderScene.openScene", "line 2: openScene needs an argument"},
-             Case{"boot\ncall PlaceholderScene.greet 1", "line 2: greet takes no argument"},
-             Case{"boot\ncall PlaceholderScene.openScene x", "line 2: 'x' is not a whole number"},
-             Case{"boot\nget PlaceholderScene[3].escapePresses",
-                  "line 2: no live PlaceholderScene[3]"},
+             Case{"boot\nget MainMenuScriptHandler.nothing",
+                  "line 2: MainMenuScriptHandler has no field nothing"},
+             Case{"boot\ncall MainMenuScriptHandler.fly",
+                  "line 2: MainMenuScriptHandler has no operation fly"},
+             Case{"boot\ncall MainMenuScriptHandler.selectLevel",
+                  "line 2: selectLevel needs an argument"},
+             Case{"boot\ncall MainMenuScriptHandler.updateCoins 1",
+                  "line 2: updateCoins takes no argument"},
+             Case{"boot\ncall MainMenuScriptHandler.selectLevel x",
+                  "line 2: 'x' is not a whole number"},
+             Case{"boot\ncall SelectionStoreHandler.leftRightState maybe",
+                  "line 2: 'maybe' is not true or false"},
+             Case{"boot\nget MainMenuScriptHandler[3].CurrentMode",
+                  "line 2: no live MainMenuScriptHandler[3]"},
              Case{"boot\nkey Space", "line 2: unknown key Space (Escape, N)"},
              Case{"boot\naxis Jump 1", "line 2: unknown axis Jump"},
-             Case{"boot\nclick Canvas/PausePanel", "line 2: Canvas/PausePanel is not active"},
-             Case{"boot\nclick Canvas/Title", "line 2: Canvas/Title has no button"},
+             Case{"boot\nclick Canvas/SettingsDialog/BackButton",
+                  "line 2: Canvas/SettingsDialog/BackButton is not active"},
+             Case{"boot\nclick Canvas/MainMenu/Title",
+                  "line 2: Canvas/MainMenu/Title has no button"},
              Case{"boot\ntap \"Nope\"", "line 2: no active button reads \"Nope\""},
-             Case{"boot\nset PlaceholderScene.titleLabel 3",
-                  "line 2: PlaceholderScene.titleLabel is not a number"},
-             Case{"boot\npush Controller 1 0 0", "line 2: Controller has no physics body"},
+             Case{"boot\nset MainMenuScriptHandler.mainMenu 3",
+                  "line 2: MainMenuScriptHandler.mainMenu is not a number"},
+             Case{"boot\npush MainMenuController 1 0 0",
+                  "line 2: MainMenuController has no physics body"},
+             Case{"boot\nautopilot maybe", "line 2: autopilot takes on or off"},
              Case{"tap \"open", "line 1: unclosed quote"},
          }) {
         ScriptRun r = runScript(c.script);
@@ -86,14 +95,15 @@ TEST(ScriptRunner, ScriptErrorsExitWithTwoAndNameTheLine) {
 }
 
 TEST(ScriptRunner, FailedExpectationExitsWithOneAfterEarlierOutput) {
-    ScriptRun r = runScript("boot\nframes 2\nexpect PlaceholderScene.escapePresses == 4\nscene");
+    ScriptRun r = runScript("boot\nframes 2\nexpect MainMenuScriptHandler.CurrentMode == 4\nscene");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("[2] expect failed at line 3: PlaceholderScene.escapePresses == 4, got 0"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("[2] expect failed at line 3: MainMenuScriptHandler.CurrentMode == 4, got 0"),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("scene = "), std::string::npos) << "the run ends at the failure";
-    EXPECT_EQ(runScript("boot\nexpect Canvas/PausePanel active").status, 1);
-    EXPECT_EQ(runScript("boot\nexpect Canvas/Title text \"Other\"").status, 1);
+    EXPECT_EQ(runScript("boot\nexpect Canvas/SettingsDialog active").status, 1);
+    EXPECT_EQ(runScript("boot\nexpect Canvas/MainMenu/Title text \"Other\"").status, 1);
 }
 
 TEST(ScriptRunner, PrefsWrittenBeforeBootAreSeenAndPrinted) {
@@ -111,21 +121,26 @@ TEST(ScriptRunner, PrefsWrittenBeforeBootAreSeenAndPrinted) {
 
 TEST(ScriptRunner, KeyGoesDownOnTheNextFrameAndUpOnTheOneAfter) {
     ScriptRun r = runScript(
-        "boot\nframes 1\nkey Escape\nexpect PlaceholderScene.escapePresses == 0\nframes 1\n"
-        "expect PlaceholderScene.escapePresses == 1\nframes 5\nexpect "
-        "PlaceholderScene.escapePresses == 1\n"
-        "key Escape\nframes 1\nexpect PlaceholderScene.escapePresses == 2");
+        "boot 1\nframes 1\nkey Escape\nexpect Canvas/PausePanel inactive\nframes 1\n"
+        "expect Canvas/PausePanel active\ncall GameplayScript_Handler.resumeGameplay\nframes 5\n"
+        "expect Canvas/PausePanel inactive\nhold Escape 0.5\nexpect Canvas/PausePanel "
+        "active\ntimescale");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("timescale = 0.01"), std::string::npos) << r.out;
 }
 
 TEST(ScriptRunner, SameSeedAndScriptPrintTheSameBytes) {
     const char* script =
-        "seed 42\nboot\ncall PlaceholderScene.countdown 3\nwait 4\ntap \"Play 0\"\nframes 3\nscene";
+        "seed 42\nprefs set-int SelectedLevel 2\nboot 1\nset "
+        "GameplayScript_Handler.loadingScreenDisplayTime 0\n"
+        "autopilot on\nwait 8\nget GameplayScript_Handler.AI_team_name\nget "
+        "GameplayScript_Handler.currentBall\n"
+        "get LevelModel_Handler.NPCFriendlyCar2";
     ScriptRun a = runScript(script), b = runScript(script);
     EXPECT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
-    EXPECT_NE(a.out.find("[180] log: countdown done"), std::string::npos) << a.out;
-    EXPECT_NE(a.out.find("scene = 1 Gameplay0"), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("LevelModel_Handler.NPCFriendlyCar2 = OpponentCar_"), std::string::npos)
+        << a.out;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/frontend/MainMenuScriptHandler.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreScriptHandler.h"
 #include "platform/core/Log.h"
@@ -146,17 +147,29 @@ TEST(Outcome, CoinCountUpStepsByTwentyFiveThenSlowsTheGame) {
     }
 }
 
-TEST(Outcome, RewardTierComesFromTheSavedLevelWithoutAMenuAndOutsideTheTablePaysNothing) {
+TEST(Outcome, RewardTierFollowsTheMenusChoiceAndOutsideTheTablePaysNothing) {
     GameplayWorld w;
     w.prefs().setInt("TotalCoinsEarned", 10);
-    startLevel(w, 4);
-    StoreScriptHandler::storeScript->rewardPerLevels = {1, 2, 3};  // no entry for level 4
+    startLevel(w, 2);
+    MainMenuScriptHandler::mmsh->CurrentMode = 4;
+    StoreScriptHandler::storeScript->rewardPerLevels = {1, 2, 3};  // no entry for tier 4
     LogCapture log;
     w.controller().playerScore = 1;
     runOut(w);
     EXPECT_EQ(w.controller().addReward, 4);
     EXPECT_EQ(w.prefs().getInt("TotalCoinsEarned"), 10);
     EXPECT_TRUE(log.contains("rewardPerLevels has no entry 4", LogLevel::Error));
+}
+
+TEST(Outcome, StraightIntoALevelTheRewardTierIsTheSavedLevel) {
+    GameplayWorld w;
+    w.playLevel(3);
+    w.engine().findPath("Canvas/ObjectiveDialog/OkButton")->getComponent<Button>()->press();
+    w.controller().playerScore = 1;
+    runOut(w);
+    EXPECT_EQ(w.controller().addReward, 3);
+    EXPECT_TRUE(w.controller().completeScreen->activeSelf())
+        << "no bank: the dialog shows, nothing is paid";
 }
 
 TEST(LeavingTheLevel, NextRestartAndHome) {
@@ -226,6 +239,7 @@ TEST(Services, OneBankAndOneSoundManagerAfterASecondMenuLoad) {
 TEST(Services, MusicOffInTheMenuStaysSilentInPlayButOutcomesStillSound) {
     GameplayWorld w;
     w.engine().boot(0);
+    w.frames(1);  // the menu starts its music at volume 1
     auto& sm = *SoundManager::_SoundManager;
     sm.musicVolume(0);
     sm.sfxVolume(0);

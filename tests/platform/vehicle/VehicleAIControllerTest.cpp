@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/vehicle/BrakeZone.h"
 #include "tests/support/VehicleArena.h"
@@ -34,11 +36,11 @@ float distanceTo(const Component& car, const GameObject& target) {
     return flatDistance(car.transform().position(), target.transform().position());
 }
 
-struct ProviderReset : ::testing::Test {
+struct VehicleAIControllerStart : ::testing::Test {
     void TearDown() override { VehicleAIController::setTargetProvider({}); }
 };
 
-TEST_F(ProviderReset, StartsWithADetectorSphereAndTheProvidedTarget) {
+TEST_F(VehicleAIControllerStart, MakesADetectorSphereAndTakesTheProvidedTarget) {
     struct Case {
         float detectorRadius;
         float sphereRadius;
@@ -58,6 +60,39 @@ TEST_F(ProviderReset, StartsWithADetectorSphereAndTheProvidedTarget) {
         EXPECT_TRUE(sphere->isTrigger);
         EXPECT_FLOAT_EQ(sphere->radius, c.sphereRadius);
         EXPECT_EQ(driver->chaseTarget, ball);
+    }
+}
+
+TEST(VehicleAIController, CopiedCarDrivesOnItsOwn) {
+    struct Case {
+        const char* name;
+        bool fromTemplate;
+    };
+    for (Case c : {Case{"from a template", true}, Case{"from a car in play", false}}) {
+        SCOPED_TRACE(c.name);
+        VehicleArena arena;
+        Engine& e = arena.engine();
+        auto target = arena.marker({30, kCarY, 0});
+        Ref<GameObject> original;
+        if (c.fromTemplate) {
+            original = e.createTemplate("CarTemplate");
+            original->addComponent<BoxCollider>()->size = {2, 1, 4};
+            original->addComponent<PhysicsBody>()->mass = 1.5f;
+            original->addComponent<VehicleController>();
+            original->addComponent<VehicleAIController>()->chaseTarget = target;
+        } else {
+            auto driver = arena.addDriver({-30, kCarY, 20}, 90, target);
+            arena.seconds(0.5);
+            original = driver->gameObject().self();
+        }
+        auto copy = e.instantiate(*original, {-30, kCarY, -10}, Quat::euler(0, 90, 0));
+        auto driver = copy->getComponent<VehicleAIController>();
+        if (!c.fromTemplate) driver->chaseTarget = arena.marker({30, kCarY, -10});
+        EXPECT_GT(
+            arena.runUntil([&] { return distanceTo(*driver, *driver->chaseTarget) < 3.5f; }, 4.0),
+            0);
+        EXPECT_EQ(copy->transform().childCount(), 1u);
+        EXPECT_TRUE(copy->findChild("Detector"));
     }
 }
 
@@ -145,13 +180,13 @@ TEST(VehicleAIController, KeepsToTheSpeedOfABrakeZone) {
 TEST(VehicleAIController, FasterDriverReachesAFarTargetSooner) {
     VehicleArena arena;
     struct Lane {
-        float maxSpeed;
+        float maxSpeed;  // the game's difficulty steps
         float z;
-        Ref<VehicleAIController> driver;
-        Ref<GameObject> target;
+        Ref<VehicleAIController> driver = {};
+        Ref<GameObject> target = {};
         double arrived = -1;
     };
-    Lane lanes[] = {{80, -12, {}, {}}, {100, 12, {}, {}}};
+    Lane lanes[] = {{80, -20}, {100, 0}, {130, 20}};
     for (Lane& l : lanes) {
         l.target = arena.marker({42, kCarY, l.z});
         l.driver = arena.addDriver({-42, kCarY, l.z}, 90, l.target, l.maxSpeed);
@@ -167,9 +202,9 @@ TEST(VehicleAIController, FasterDriverReachesAFarTargetSooner) {
             return all;
         },
         6.0);
-    ASSERT_GT(lanes[0].arrived, 0);
-    ASSERT_GT(lanes[1].arrived, 0);
+    for (const Lane& l : lanes) ASSERT_GT(l.arrived, 0) << l.maxSpeed;
     EXPECT_LT(lanes[1].arrived, lanes[0].arrived - 0.4);
+    EXPECT_LT(lanes[2].arrived, lanes[1].arrived - 0.4);
 }
 
 TEST(VehicleAIController, DisabledDriverLetsTheCarStop) {

@@ -30,40 +30,44 @@ TEST(VehicleController, RestsOnItsFourWheelsClearOfTheGround) {
     EXPECT_LT(bottom, car->suspensionLength + car->wheelRadius);
 }
 
-TEST(VehicleController, DrivesAndTurnsAtSpeedWithoutRolling) {
+TEST(VehicleController, TurnsAtTopSpeedWithoutRollingOrSpinning) {
     struct Case {
         float steering;
         float turnSign;  // which way the heading must go; 0 for straight on
     };
     for (Case c : {Case{0, 0}, Case{1, 1}, Case{-1, -1}}) {
+        SCOPED_TRACE(c.steering);
         VehicleArena arena;
-        // Down the length of the pitch; a turn at top speed starts by the side it turns from.
-        float x = c.turnSign == 0 ? -47.0f : 20.0f;
-        auto car = arena.addCar({x, VehicleArena::kCarY, 22 * c.turnSign}, 90);
-        arena.seconds(0.5);
+        // Up the length of the pitch, starting by the side it turns away from.
+        auto car = arena.addCar({-47, VehicleArena::kCarY, 27 * c.turnSign}, 90);
+        car->setInputs(1, 0, 0);
+        arena.seconds(1.2);
+        ASSERT_GT(car->forwardSpeed(), 0.85f * car->topSpeed);
+
         car->setInputs(1, c.steering, 0);
         float last = headingOf(car->gameObject());
-        float turned = 0, lowestUpright = 1;
+        float turned = 0, lowestUpright = 1, sideslip = 0;
         int framesOffTheGround = 0;
-        for (int frame = 0; frame < 150; ++frame) {
+        for (int frame = 0; frame < 90; ++frame) {
             arena.frames(1);
             float h = headingOf(car->gameObject());
             turned += std::remainder(h - last, 360.0f);
             last = h;
             lowestUpright = std::min(lowestUpright, uprightness(car->gameObject()));
             if (car->groundedWheels() < 4) framesOffTheGround++;
+            Vec3 v = car->gameObject().getComponent<PhysicsBody>()->velocity();
+            float across = dot(v, car->transform().right());
+            sideslip = std::max(sideslip, std::fabs(std::atan2(across, car->forwardSpeed())));
         }
-        SCOPED_TRACE(c.steering);
         EXPECT_GT(lowestUpright, 0.95f);
-        EXPECT_LE(framesOffTheGround, 3);
-        if (c.turnSign == 0) {
-            EXPECT_NEAR(car->forwardSpeed(), car->topSpeed, 1.0f);
-            EXPECT_NEAR(turned, 0, 2.0f);
-        } else {
-            EXPECT_GT(turned * c.turnSign, 180.0f);  // more than half a circle in 2.5 s
-            // Still pointing where it goes at speed: it has not spun out.
-            EXPECT_GT(car->forwardSpeed(), 0.9f * car->topSpeed);
-        }
+        EXPECT_EQ(framesOffTheGround, 0);
+        // Pointing where it goes all the way round: it never slides out.
+        EXPECT_LT(sideslip * kRadToDeg, 5.0f);
+        EXPECT_GT(car->forwardSpeed(), 0.9f * car->topSpeed);
+        if (c.turnSign == 0)
+            EXPECT_NEAR(turned, 0, 1.0f);
+        else
+            EXPECT_GT(turned * c.turnSign, 70.0f);
     }
 }
 
@@ -84,6 +88,33 @@ TEST(VehicleController, RightsItselfWithinTwoSeconds) {
             2.0);
         EXPECT_GT(took, 0);
         EXPECT_FALSE(car->righting());
+    }
+}
+
+TEST(VehicleController, LandsOnItsWheelsAfterAKnockIntoTheAir) {
+    struct Case {
+        float upward;  // units per second
+        Vec3 spin;     // radians per second about the world axes
+    };
+    for (Case c : {Case{6, {0, 0, 4}}, Case{6, {-4, 0, 0}}, Case{8, {2, 0, 3}}}) {
+        SCOPED_TRACE(c.spin.x + c.spin.z);
+        VehicleArena arena;
+        auto car = arena.addCar({0, VehicleArena::kCarY, 0}, 30);
+        arena.seconds(0.5);
+        const auto& body = car->gameObject().getComponent<PhysicsBody>();
+        body->setVelocity({0, c.upward, 0});
+        body->setAngularVelocity(c.spin);
+        bool neededRighting = false;
+        bool flew = false;
+        double took = arena.runUntil(
+            [&] {
+                neededRighting = neededRighting || car->righting();
+                flew = flew || car->groundedWheels() == 0;
+                return flew && car->groundedWheels() == 4 && uprightness(car->gameObject()) > 0.95f;
+            },
+            2.0);
+        EXPECT_GT(took, 0);
+        EXPECT_FALSE(neededRighting);
     }
 }
 

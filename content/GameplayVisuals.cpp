@@ -1,0 +1,439 @@
+#include "content/GameplayVisuals.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "content/GameplayTemplates.h"
+#include "platform/core/Engine.h"
+#include "platform/input/CarAnimatorDriver.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiRect.h"
+
+namespace cs::content {
+namespace {
+
+// Meshes and materials are made once per run and shared by every scene load and template.
+const std::shared_ptr<Mesh>& mesh(const std::string& key,
+                                  const std::function<std::shared_ptr<Mesh>()>& make) {
+    static std::map<std::string, std::shared_ptr<Mesh>> cache;
+    auto& m = cache[key];
+    if (!m) m = make();
+    return m;
+}
+
+std::shared_ptr<Material> material(const std::string& key, Color c, const std::string& tex = {},
+                                   float specular = 0.2f, bool unlit = false, bool cutout = false) {
+    static std::map<std::string, std::shared_ptr<Material>> cache;
+    auto& m = cache[key];
+    if (!m) {
+        m = Material::make(c, tex, specular);
+        m->unlit = unlit;
+        m->cutout = cutout;
+    }
+    return m;
+}
+
+std::string key(const char* kind, Vec3 a, float b = 0) {
+    return std::string(kind) + std::to_string(a.x) + "," + std::to_string(a.y) + "," +
+           std::to_string(a.z) + "," + std::to_string(b);
+}
+
+std::shared_ptr<Mesh> boxMesh(Vec3 size, Vec3 at = {}) {
+    return mesh(key("box", size) + key("@", at), [=] { return Mesh::moved(Mesh::box(size), at); });
+}
+
+std::shared_ptr<Mesh> roundMesh(Vec3 size, float r, Vec3 at = {}) {
+    return mesh(key("round", size, r) + key("@", at),
+                [=] { return Mesh::moved(Mesh::roundedBox(size, r), at); });
+}
+
+void draw(GameObject& g, std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat,
+          bool shadows = true) {
+    auto r = g.addComponent<MeshRenderer>();
+    r->mesh = std::move(m);
+    r->material = std::move(mat);
+    r->castShadows = shadows;
+}
+
+Ref<GameObject> part(Engine& e, GameObject* parent, const std::string& name, Vec3 at,
+                     std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat, bool shadows = true) {
+    auto g = e.createObject(name, parent);
+    g->transform().setLocalPosition(at);
+    draw(*g, std::move(m), std::move(mat), shadows);
+    return g;
+}
+
+Vec3 colliderSize(GameObject& g) {
+    auto c = g.getComponent<BoxCollider>();
+    return c ? c->size : Vec3{1, 1, 1};
+}
+
+// ---- the table and the room ----
+
+constexpr float kCushionHeight = 2.6f;
+constexpr float kFloorY = -70;
+
+void dressTable(Engine& e) {
+    auto table = e.findPath("Table");
+    if (!table) return;
+    auto felt = material("felt", Color::white(), "felt", 0.05f);
+    auto wood = material("wood", Color::white(), "wood", 0.45f);
+    auto net = material("net", {0.97f, 0.97f, 0.97f, 1}, "net", 0.1f, false, true);
+    auto post = material("post", {0.97f, 0.97f, 0.95f, 1}, {}, 0.6f);
+    for (const auto& child : table->transform().children()) {
+        GameObject& g = *child;
+        const std::string& n = g.name();
+        Vec3 s = colliderSize(g);
+        if (n == "Pitch") {
+            draw(g, boxMesh(s), felt);
+        } else if (n.rfind("Border", 0) == 0) {
+            // The collider reaches the ceiling; the cushion people see is low, the rest glass.
+            float bottom = -s.y / 2;
+            draw(g, roundMesh({s.x, kCushionHeight, s.z}, 0.5f, {0, bottom + kCushionHeight / 2, 0}),
+                 wood);
+        } else if (n.rfind("Goal", 0) == 0 && n.find("Mouth") == std::string::npos &&
+                   n.find("Lintel") == std::string::npos) {
+            // Back, sides and roof of each goal are nets over the colliders.
+            draw(g, boxMesh({std::max(s.x - 1.6f, 0.2f), s.y, std::max(s.z - 1.6f, 0.2f)}), net,
+                 true);
+        }
+    }
+    // Posts and crossbar at both goal mouths.
+    for (float end : {-1.0f, 1.0f}) {
+        float z = end * 52.6f;
+        auto frame = e.createObject(end < 0 ? "GoalFrameNear" : "GoalFrameFar", table.get());
+        auto postMesh = mesh("post", [] { return Mesh::cylinderY(0.45f, 7.4f, 16); });
+        for (float side : {-1.0f, 1.0f})
+            part(e, frame.get(), "Post", {side * 9.2f, 3.7f, z}, postMesh, post);
+        part(e, frame.get(), "Crossbar", {0, 7.2f, z},
+             mesh("bar", [] { return Mesh::cylinderX(0.45f, 18.9f, 16); }), post);
+    }
+
+    // The table's wooden frame, legs and the rail round the felt.
+    auto frame = e.createObject("TableFrame");
+    part(e, frame.get(), "Top", {0, -2.75f, 0}, roundMesh({78, 4.5f, 142}, 1.2f), wood);
+    part(e, frame.get(), "Apron", {0, -8, 0}, boxMesh({70, 6, 132}),
+         material("apron", {0.45f, 0.26f, 0.13f, 1}, "wood", 0.3f));
+    auto legMesh = mesh("leg", [] { return Mesh::cylinderY(2.6f, -kFloorY - 5, 20); });
+    for (float x : {-32.0f, 32.0f})
+        for (float z : {-63.0f, 63.0f})
+            part(e, frame.get(), "Leg", {x, (kFloorY - 5) / 2, z}, legMesh, wood);
+
+    auto room = e.createObject("Room");
+    part(e, room.get(), "Floor", {0, kFloorY, 0},
+         mesh("floor", [] { return Mesh::plane(700, 700, 10); }),
+         material("floor", Color::white(), "planks", 0.3f), false);
+    auto plaster = material("plaster", Color::white(), "plaster", 0.05f);
+    auto skirting = material("skirting", {0.95f, 0.92f, 0.86f, 1}, {}, 0.3f);
+    const struct {
+        Vec3 at, size;
+    } walls[] = {{{0, 60, 260}, {520, 260, 4}},
+                 {{0, 60, -260}, {520, 260, 4}},
+                 {{260, 60, 0}, {4, 260, 520}},
+                 {{-260, 60, 0}, {4, 260, 520}}};
+    for (const auto& w : walls) {
+        part(e, room.get(), "Wall", w.at, boxMesh(w.size), plaster, false);
+        Vec3 sk{std::max(w.size.x, 6.0f), 8, std::max(w.size.z, 6.0f)};
+        part(e, room.get(), "Skirting", {w.at.x * 0.99f, kFloorY + 4, w.at.z * 0.99f},
+             boxMesh(sk), skirting, false);
+    }
+    // A rug under the table and a sideboard against the far wall warm the room up.
+    part(e, room.get(), "Rug", {0, kFloorY + 0.1f, 0},
+         mesh("rug", [] { return Mesh::plane(150, 210, 1); }),
+         material("rug", {0.55f, 0.12f, 0.1f, 1}, {}, 0.0f), false);
+    part(e, room.get(), "Sideboard", {-90, kFloorY + 20, 245}, roundMesh({90, 40, 22}, 2), wood);
+
+    // Two pendant lamps over the table; their glowing undersides sit in the light's path.
+    auto shade = material("shade", {0.1f, 0.32f, 0.18f, 1}, {}, 0.7f);
+    auto glow = material("glow", {1.0f, 0.93f, 0.75f, 1}, {}, 0, true);
+    auto cord = material("cord", {0.1f, 0.1f, 0.1f, 1});
+    for (float z : {-30.0f, 30.0f}) {
+        auto lamp = e.createObject("Lamp", room.get());
+        lamp->transform().setPosition({0, 45, z});
+        part(e, lamp.get(), "Shade", {0, 2.5f, 0},
+             mesh("shade", [] { return Mesh::cylinderY(8, 5, 32); }), shade, false);
+        part(e, lamp.get(), "Bulb", {0, -0.1f, 0},
+             mesh("bulb", [] { return Mesh::cylinderY(7.6f, 0.2f, 32); }), glow, false);
+        part(e, lamp.get(), "Cord", {0, 60, 0},
+             mesh("cord", [] { return Mesh::cylinderY(0.3f, 110, 6); }), cord, false);
+    }
+}
+
+// ---- effects ----
+
+void dressEffects(Engine& e) {
+    const std::vector<Color> party = {{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1},
+                                      {0.3f, 0.75f, 1, 1}, {0.5f, 1, 0.4f, 1},
+                                      {1, 0.5f, 0.95f, 1}, {1, 1, 1, 1}};
+    if (auto g = e.findPath("table_particales/Confetti")) {
+        g->transform().setPosition({0, 30, 0});
+        auto p = g->addComponent<ParticleSystem>();
+        p->emitBox = {60, 2, 100};
+        p->direction = {0, -1, 0};
+        p->speed = 3, p->spread = 0.6f, p->gravity = -3, p->drag = 1.2f;
+        p->lifetime = 4, p->burst = 250, p->rate = 60, p->maxParticles = 800;
+        p->startSize = p->endSize = 0.9f;
+        p->endColor = {1, 1, 1, 0.6f};
+        p->palette = party;
+    }
+    if (auto g = e.findPath("table_particales/Sparks")) {
+        g->transform().setPosition({0, 1, 54});
+        auto p = g->addComponent<ParticleSystem>();
+        p->emitBox = {18, 1, 2};
+        p->speed = 22, p->spread = 0.45f, p->gravity = -20, p->drag = 0.6f;
+        p->lifetime = 1.4f, p->burst = 160, p->rate = 40;
+        p->startSize = 0.7f, p->endSize = 0.1f;
+        p->startColor = {1, 0.95f, 0.6f, 1}, p->endColor = {1, 0.35f, 0.05f, 0};
+    }
+    if (auto g = e.findPath("table_particales/Streamers")) {
+        g->transform().setPosition({0, 0.5f, 0});
+        auto p = g->addComponent<ParticleSystem>();
+        p->emitBox = {64, 0.5f, 104};
+        p->speed = 16, p->spread = 0.25f, p->gravity = -9, p->drag = 0.3f;
+        p->lifetime = 2.5f, p->burst = 80, p->rate = 25;
+        p->startSize = 1.4f, p->endSize = 0.8f;
+        p->endColor = {1, 1, 1, 0};
+        p->palette = party;
+    }
+    if (auto g = e.findPath("Ball_effects/BallTrail")) {
+        auto p = g->addComponent<ParticleSystem>();
+        p->followTag = "Balls";
+        p->emitBox = {2, 2, 2};
+        p->speed = 0.5f, p->spread = 1, p->gravity = 0.5f, p->drag = 2;
+        p->lifetime = 0.7f, p->burst = 0, p->rate = 90;
+        p->startSize = 1.6f, p->endSize = 0.2f;
+        p->startColor = {1, 0.8f, 0.3f, 0.8f}, p->endColor = {1, 0.3f, 0.1f, 0};
+    }
+}
+
+// ---- the interface: sizes and anchors on the 1920 x 1080 frame ----
+
+void rect(Engine& e, const std::string& path, Vec3 size, Vec3 anchor = {}) {
+    auto g = e.findPath(path);
+    if (!g) return;
+    auto r = g->addComponent<UiRect>();
+    r->size = size;
+    r->anchor = anchor;
+}
+
+void picture(Engine& e, const std::string& path, const std::string& name) {
+    if (auto g = e.findPath(path))
+        if (auto img = g->getComponent<Image>()) img->picture = name;
+}
+
+void fontSize(Engine& e, const std::string& path, float size) {
+    if (auto g = e.findPath(path))
+        if (auto l = g->getComponent<TextLabel>()) l->fontSize = size;
+}
+
+void stick(Engine& e, const std::string& path, Vec3 anchor) {
+    auto g = e.findPath(path);
+    if (!g) return;
+    picture(e, path, "stick-base");
+    rect(e, path, {300, 300, 0}, anchor);
+    auto knob = e.createObject("Knob", g.get());
+    knob->addComponent<Image>()->picture = "stick-knob";
+}
+
+void dressInterface(Engine& e) {
+    const Vec3 top{0, 1, 0}, topLeft{-1, 1, 0}, topRight{1, 1, 0};
+    rect(e, "Canvas/HUD/TimerPanel", {220, 110, 0}, top);
+    fontSize(e, "Canvas/HUD/TimerPanel/Timer", 72);
+    rect(e, "Canvas/HUD/TeamName", {}, topLeft);
+    rect(e, "Canvas/HUD/AITeamName", {}, topRight);
+    rect(e, "Canvas/HUD/VersusGoals", {170, 110, 0}, top);
+    rect(e, "Canvas/HUD/TimerGoals", {170, 110, 0}, top);
+    rect(e, "Canvas/HUD/PlayerScore", {}, top);
+    fontSize(e, "Canvas/HUD/PlayerScore", 64);
+    rect(e, "Canvas/HUD/NpcGoals", {170, 110, 0}, top);
+    fontSize(e, "Canvas/HUD/NpcGoals/NpcScore", 64);
+    rect(e, "Canvas/HUD/ShotsPanel", {280, 90, 0}, topLeft);
+    rect(e, "Canvas/HUD/ShotClockPanel", {240, 80, 0}, top);
+    rect(e, "Canvas/HUD/TotalCoins", {}, topRight);
+    if (auto coins = e.findPath("Canvas/HUD/TotalCoins")) {
+        auto icon = e.createObject("CoinIcon", coins.get());
+        icon->transform().setLocalPosition({-70, 0, 0});
+        icon->addComponent<Image>()->picture = "coin";
+        icon->addComponent<UiRect>()->size = {56, 56, 0};
+    }
+    rect(e, "Canvas/Gameplay Buttons/PauseButton", {100, 100, 0}, topRight);
+    rect(e, "Canvas/Gameplay Buttons/InfoButton", {100, 100, 0}, topRight);
+    rect(e, "Canvas/Gameplay Buttons/SkipButton", {170, 90, 0}, topRight);
+    rect(e, "Canvas/Gameplay Buttons/GoalBanner", {760, 220, 0});
+    stick(e, "Canvas/Joystick-Move-Region/MoveStick", {-1, -1, 0});
+    stick(e, "Canvas/Joystick-Aim-Region/AimStick", {1, -1, 0});
+    rect(e, "Canvas/ReadySet", {760, 230, 0});
+    for (int n = 1; n <= 3; ++n) {
+        std::string path = "Canvas/CountDown" + std::to_string(n);
+        picture(e, path, "count" + std::to_string(n));
+        rect(e, path, {260, 260, 0});
+    }
+    rect(e, "Canvas/ObjectiveDialog", {1000, 520, 0});
+    rect(e, "Canvas/ObjectiveDialog/OkButton", {280, 110, 0});
+    for (const char* p : {"Canvas/PausePanel", "Canvas/FailedPanel", "Canvas/CompletePanel",
+                          "Canvas/DrawPanel"})
+        rect(e, p, {1000, 620, 0});
+    // The loading panel covers any window shape; its spinner turns in the corner.
+    rect(e, "Canvas/LoadingPanel", {4000, 3000, 0});
+    if (auto loading = e.findPath("Canvas/LoadingPanel")) {
+        if (auto img = loading->getComponent<Image>()) img->color = {0.35f, 0.45f, 0.75f, 1};
+        auto spin = e.createObject("Spinner", loading.get());
+        spin->transform().setLocalPosition({0, -160, 0});
+        spin->addComponent<Image>()->picture = "loading";
+    }
+}
+
+// ---- cars ----
+
+struct CarShape {
+    Vec3 body;       // length along z is body.z
+    float bodyY;     // centre of the body, car-local (ground at -0.5)
+    Vec3 cabin;
+    float cabinZ;
+    float wheelR, wheelW, wheelbase, track;
+    Color color, trim;
+    int extra;  // 0 none, 1 spoiler, 2 pickup bed, 3 roll cage, 4 bonnet stripe
+};
+
+// Garage order: roadster, buggy, pickup, coupe, van, racer.
+const CarShape kShapes[6] = {
+    {{1.9f, 0.55f, 4.0f}, -0.02f, {1.6f, 0.42f, 1.1f}, -0.5f, 0.4f, 0.36f, 2.7f, 1.9f,
+     {1.0f, 0.82f, 0.1f, 1}, {0.12f, 0.12f, 0.14f, 1}, 4},
+    {{1.6f, 0.5f, 3.3f}, 0.12f, {1.4f, 0.6f, 1.3f}, -0.2f, 0.56f, 0.5f, 2.6f, 2.25f,
+     {0.5f, 0.92f, 0.15f, 1}, {0.15f, 0.15f, 0.15f, 1}, 3},
+    {{2.0f, 0.7f, 4.3f}, 0.05f, {1.8f, 0.75f, 1.5f}, 0.35f, 0.5f, 0.42f, 2.9f, 1.95f,
+     {1.0f, 0.48f, 0.1f, 1}, {0.2f, 0.2f, 0.22f, 1}, 2},
+    {{1.95f, 0.58f, 4.1f}, -0.02f, {1.6f, 0.55f, 2.0f}, -0.25f, 0.42f, 0.38f, 2.8f, 1.9f,
+     {0.92f, 0.2f, 0.72f, 1}, {0.95f, 0.95f, 0.95f, 1}, 4},
+    {{2.0f, 0.8f, 4.2f}, 0.1f, {1.9f, 0.95f, 3.2f}, -0.3f, 0.42f, 0.38f, 2.9f, 1.95f,
+     {0.1f, 0.8f, 0.82f, 1}, {0.95f, 0.95f, 0.95f, 1}, 0},
+    {{1.8f, 0.42f, 4.5f}, -0.08f, {0.8f, 0.36f, 1.1f}, -0.2f, 0.45f, 0.5f, 3.0f, 1.95f,
+     {0.96f, 0.96f, 0.98f, 1}, {0.9f, 0.1f, 0.1f, 1}, 1},
+};
+
+int shapeFromName(const std::string& name) {
+    const char* names[6] = {"Roadster", "Buggy", "Pickup", "Coupe", "Van", "Racer"};
+    for (int i = 0; i < 6; ++i)
+        if (name.find(names[i]) != std::string::npos) return i;
+    // Opponents carry a number: racers, coupes and buggies in turn.
+    int n = name.empty() ? 0 : name.back() - '0';
+    const int pick[3] = {5, 3, 1};
+    return pick[((n % 3) + 3) % 3];
+}
+
+}  // namespace
+
+void dressGameplayScene(Engine& e) {
+    dressTable(e);
+    dressEffects(e);
+    dressInterface(e);
+}
+
+void dressCar(Engine& e, GameObject& car, int style) {
+    int shapeIndex = style < kFriendLivery ? std::clamp(style, 0, 5) : shapeFromName(car.name());
+    CarShape s = kShapes[shapeIndex];
+    if (style == kFriendLivery) s.color = {0.15f, 0.42f, 0.98f, 1}, s.trim = {1, 1, 1, 1};
+    if (style == kOpponentLivery) s.color = {0.92f, 0.14f, 0.12f, 1}, s.trim = {0.1f, 0.1f, 0.1f, 1};
+    std::string id = "car" + std::to_string(style) + "-" + std::to_string(shapeIndex);
+    auto paint = material(id + "paint", s.color, {}, 0.8f);
+    auto trim = material(id + "trim", s.trim, {}, 0.5f);
+    auto glass = material("glass", {0.12f, 0.16f, 0.22f, 1}, {}, 1.0f);
+    auto tyre = material("tyre", Color::white(), "tyre", 0.1f);
+    auto hub = material("hub", {0.8f, 0.8f, 0.85f, 1}, {}, 0.9f);
+    auto lights = material("headlight", {1, 0.97f, 0.8f, 1}, {}, 0, true);
+    auto tail = material("taillight", {0.9f, 0.05f, 0.05f, 1}, {}, 0, true);
+
+    GameObject* body = car.findChild("Body");
+    GameObject* cabin = car.findChild("Cabin");
+    if (body) {
+        draw(*body, roundMesh(s.body, 0.22f, {0, s.bodyY, 0}), paint);
+        float top = s.bodyY + s.body.y / 2, front = s.body.z / 2;
+        part(e, body, "BumperFront", {0, s.bodyY - s.body.y * 0.25f, front},
+             roundMesh({s.body.x * 0.96f, 0.22f, 0.25f}, 0.08f), trim);
+        part(e, body, "BumperRear", {0, s.bodyY - s.body.y * 0.25f, -front},
+             roundMesh({s.body.x * 0.96f, 0.22f, 0.25f}, 0.08f), trim);
+        for (float side : {-1.0f, 1.0f}) {
+            part(e, body, "Headlight", {side * s.body.x * 0.32f, s.bodyY + 0.05f, front + 0.01f},
+                 boxMesh({0.36f, 0.16f, 0.06f}), lights, false);
+            part(e, body, "Taillight", {side * s.body.x * 0.36f, s.bodyY + 0.05f, -front - 0.01f},
+                 boxMesh({0.3f, 0.12f, 0.06f}), tail, false);
+        }
+        if (s.extra == 4)
+            part(e, body, "Stripe", {0, top + 0.005f, 0}, boxMesh({0.45f, 0.02f, s.body.z * 0.98f}),
+                 trim, false);
+        if (s.extra == 1) {
+            part(e, body, "Spoiler", {0, top + 0.45f, -front + 0.25f},
+                 roundMesh({s.body.x * 0.95f, 0.08f, 0.45f}, 0.03f), trim);
+            for (float side : {-0.6f, 0.6f})
+                part(e, body, "SpoilerPost", {side, top + 0.2f, -front + 0.25f},
+                     boxMesh({0.08f, 0.45f, 0.15f}), trim);
+            part(e, body, "Stripe", {0, top + 0.005f, 0}, boxMesh({0.35f, 0.02f, s.body.z * 0.98f}),
+                 trim, false);
+        }
+        if (s.extra == 2) {
+            // Pickup bed: three low walls behind the cab.
+            float bedZ = -front * 0.45f, bedL = s.body.z * 0.42f;
+            for (float side : {-1.0f, 1.0f})
+                part(e, body, "BedSide", {side * (s.body.x / 2 - 0.06f), top + 0.2f, bedZ},
+                     boxMesh({0.1f, 0.4f, bedL}), paint);
+            part(e, body, "Tailgate", {0, top + 0.2f, -front + 0.06f},
+                 boxMesh({s.body.x, 0.4f, 0.1f}), paint);
+        }
+    }
+    if (cabin) {
+        cabin->transform().setLocalPosition({0, s.bodyY + s.body.y / 2 + s.cabin.y / 2 - 0.05f,
+                                             s.cabinZ});
+        if (s.extra == 3) {
+            // Buggy: an open roll cage of tubes over the seats.
+            for (float x : {-1.0f, 1.0f})
+                for (float z : {-1.0f, 1.0f})
+                    part(e, cabin, "Bar",
+                         {x * s.cabin.x / 2 * 0.9f, 0, z * s.cabin.z / 2 * 0.9f},
+                         mesh("cagebar", [] { return Mesh::cylinderY(0.07f, 0.6f, 8); }), trim);
+            part(e, cabin, "Roof", {0, s.cabin.y / 2, 0},
+                 roundMesh({s.cabin.x, 0.08f, s.cabin.z}, 0.04f), trim);
+            part(e, cabin, "Seat", {0, -0.1f, 0}, roundMesh({0.9f, 0.4f, 0.5f}, 0.1f),
+                 material("seat", {0.15f, 0.15f, 0.15f, 1}));
+        } else {
+            draw(*cabin, roundMesh(s.cabin, 0.18f), glass);
+            part(e, cabin, "Roof", {0, s.cabin.y / 2 - 0.02f, 0},
+                 roundMesh({s.cabin.x * 0.9f, 0.08f, s.cabin.z * 0.8f}, 0.04f), paint);
+        }
+    }
+    for (const char* name : {"WheelFrontLeft", "WheelFrontRight", "WheelRearLeft", "WheelRearRight"}) {
+        GameObject* w = car.findChild(name);
+        if (!w) continue;
+        std::string n = name;
+        float x = (n.find("Left") != std::string::npos ? -1.0f : 1.0f) * s.track / 2;
+        float z = (n.find("Front") != std::string::npos ? 1.0f : -1.0f) * s.wheelbase / 2;
+        w->transform().setLocalPosition({x, s.wheelR - 0.5f, z});
+        draw(*w, mesh(key("tyre", {s.wheelR, s.wheelW, 0}),
+                      [&] { return Mesh::cylinderX(s.wheelR, s.wheelW, 20); }),
+             tyre);
+        // The hub's five spokes show the wheel turning.
+        for (int k = 0; k < 5; ++k) {
+            float a = 72.0f * k;
+            auto spoke = part(e, w, "Spoke", {x > 0 ? 0.01f : -0.01f, 0, 0},
+                              boxMesh({s.wheelW + 0.02f, s.wheelR * 1.1f, 0.09f},
+                                      {0, s.wheelR * 0.3f, 0}),
+                              hub, false);
+            spoke->transform().setLocalRotation(Quat::angleAxis(a, Vec3::right()));
+        }
+    }
+    if (auto driver = car.getComponent<CarAnimatorDriver>()) driver->wheelRadius = s.wheelR;
+}
+
+void dressBall(Engine& e, GameObject& ball, int index) {
+    (void)e;
+    draw(ball, mesh("ball", [] { return Mesh::sphere(kBallRadius, 28, 48); }),
+         material("ball" + std::to_string(index), Color::white(),
+                  index == 0 ? "ball0" : "ball1", 0.55f));
+}
+
+}  // namespace cs::content

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace cs {
+class Engine;
+class GameObject;
+}  // namespace cs
+
+namespace cs::content {
+
+// Car liveries beyond the six player cars (0..5 in garage order): computer team-mates and
+// opponents, each in its team colour, their shape taken from the template's name.
+inline constexpr int kFriendLivery = 6;
+inline constexpr int kOpponentLivery = 7;
+
+// Gives the built gameplay scene its look: felt, wooden cushions, netted goals, the table's
+// frame and legs, the room round it, the effects and the interface's sizes and anchors.
+void dressGameplayScene(Engine& engine);
+// Body, cabin, wheels and trim under a car template's existing parts.
+void dressCar(Engine& engine, GameObject& carTemplateRoot, int style);
+void dressBall(Engine& engine, GameObject& ballTemplateRoot, int index);
+
+}  // namespace cs::content

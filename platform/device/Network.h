@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace cs {
+
+// Whether the internet may be reachable: a non-loopback interface holds a default route.
+// `routeTable` is the text of /proc/net/route; empty reads the live file.
+bool hasDefaultRoute(const std::string& routeTable = {});
+
+}  // namespace cs

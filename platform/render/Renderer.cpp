@@ -1,0 +1,769 @@
+#include "platform/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlContext.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Textures.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasLayout.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Pictures.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiState.h"
+
+namespace cs {
+namespace {
+
+// ---- shaders: one source for GL 3.3 core and GLES 3.0, the version line picked at load ----
+
+const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    vLight = uLightViewProj * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLight;
+uniform sampler2D uTex;
+uniform highp sampler2DShadow uShadow;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCamPos;
+uniform vec3 uLampPos[2];
+uniform vec3 uLampColor;
+uniform float uSpecular;
+uniform float uUnlit;
+uniform float uCutout;
+uniform float uShadowTexel;
+out vec4 fragColor;
+float shadowAt(vec3 n) {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float bias = 0.0015 + 0.002 * (1.0 - abs(dot(n, uLightDir)));
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadow, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel,
+                                         p.z - bias));
+    return sum / 9.0;
+}
+void main() {
+    vec4 base = texture(uTex, vUv) * uColor;
+    if (uCutout > 0.5 && base.a < 0.5) discard;
+    if (uUnlit > 0.5) {
+        fragColor = vec4(base.rgb, 1.0);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCamPos - vWorld);
+    float ndl = max(dot(n, uLightDir), 0.0);
+    float sh = ndl > 0.0 ? shadowAt(n) : 0.0;
+    vec3 hemi = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uLightDir + v);
+    float spec = pow(max(dot(n, h), 0.0), 8.0 + uSpecular * 120.0) * uSpecular;
+    vec3 lamps = vec3(0.0);
+    for (int i = 0; i < 2; ++i) {
+        vec3 d = uLampPos[i] - vWorld;
+        float l2 = dot(d, d);
+        lamps += uLampColor * max(dot(n, d * inversesqrt(l2)), 0.0) / (1.0 + l2 / 2500.0);
+    }
+    vec3 c = base.rgb * (hemi + lamps + uLightColor * ndl * sh) + uLightColor * spec * sh;
+    // Gentle roll-off keeps lit highlights from clipping flat.
+    c = c / (1.0 + max(c - 0.8, 0.0));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// Particles and the canvas share a 2D-or-3D coloured textured quad shader.
+const char* kSpriteVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform float uAlphaOnly;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    if (uAlphaOnly > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+    fragColor = t * vColor;
+}
+)";
+
+GLuint compile(GLenum type, const char* body, bool gles) {
+    std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                           : "#version 330 core\n";
+    src += body;
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log::error(std::string("shader: ") + buf);
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    std::map<std::string, GLint, std::less<>> uniforms;
+    void build(const char* vs, const char* fs, bool gles) {
+        GLuint v = compile(GL_VERTEX_SHADER, vs, gles), f = compile(GL_FRAGMENT_SHADER, fs, gles);
+        id = glCreateProgram();
+        glAttachShader(id, v);
+        glAttachShader(id, f);
+        glLinkProgram(id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char buf[2048];
+            glGetProgramInfoLog(id, sizeof buf, nullptr, buf);
+            log::error(std::string("program: ") + buf);
+        }
+    }
+    GLint at(std::string_view name) {
+        auto it = uniforms.find(name);
+        if (it != uniforms.end()) return it->second;
+        GLint loc = glGetUniformLocation(id, std::string(name).c_str());
+        uniforms.emplace(std::string(name), loc);
+        return loc;
+    }
+};
+
+struct GpuMesh {
+    std::shared_ptr<Mesh> keep;  // holds the address so a new mesh never reuses this entry
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+struct SpriteVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+struct Target {
+    int w = 0, h = 0, samples = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    GLuint fbo = 0, color = 0, depth = 0;
+};
+
+glm::mat4 modelMatrix(const Transform& t) {
+    Vec3 p = t.position(), s = t.lossyScale();
+    Quat q = t.rotation();
+    Vec3 ax = q * Vec3::right() * s.x, ay = q * Vec3::up() * s.y, az = q * Vec3::forward() * s.z;
+    return glm::mat4(ax.x, ax.y, ax.z, 0, ay.x, ay.y, ay.z, 0, az.x, az.y, az.z, 0, p.x, p.y, p.z,
+                     1);
+}
+
+glm::vec3 g3(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+// The main camera's view and projection. The world is left-handed, so glm's LH forms apply.
+bool cameraMatrices(Engine& e, float aspect, glm::mat4& view, glm::mat4& proj, Vec3& eye) {
+    auto cam = Camera::main(e);
+    if (!cam) return false;
+    Transform& t = cam->transform();
+    eye = t.position();
+    view = glm::lookAtLH(g3(eye), g3(eye + t.forward()), g3(t.up()));
+    proj = glm::perspectiveLH_NO(glm::radians(cam->fieldOfView), aspect, cam->nearPlane,
+                                 cam->farPlane);
+    return true;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    bool gles = false;
+    Program lit, depth, sprite;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::map<std::string, GLuint, std::less<>> textures;
+    struct Pic {
+        GLuint tex = 0;
+        int w = 0, h = 0;
+        float border = 0;
+    };
+    std::map<std::string, Pic, std::less<>> pictures;
+    GLuint fontTex = 0, whiteTex = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    static constexpr int kShadowSize = 2048;
+    GLuint spriteVao = 0, spriteVbo = 0;
+    std::vector<SpriteVertex> batch;
+    GLuint batchTex = 0;
+    bool batchAlphaOnly = false;
+    Target target;
+
+    void init(bool isGles) {
+        gles = isGles;
+        lit.build(kLitVs, kLitFs, gles);
+        depth.build(kDepthVs, kDepthFs, gles);
+        sprite.build(kSpriteVs, kSpriteFs, gles);
+        glGenVertexArrays(1, &spriteVao);
+        glGenBuffers(1, &spriteVbo);
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        auto stride = GLsizei(sizeof(SpriteVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, r)));
+        glBindVertexArray(0);
+
+        glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+        RgbaImage white(1, 1);
+        white.set(0, 0, Color::white());
+        whiteTex = upload(white, false);
+        const Font& font = Font::instance();
+        glGenTextures(1, &fontTex);
+        glBindTexture(GL_TEXTURE_2D, fontTex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        std::vector<uint8_t> blank(1, 0);
+        int n = font.loaded() ? font.atlasSize() : 1;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font.loaded() ? font.atlas().data() : blank.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (!font.loaded()) log::error("font DejaVuSans-Bold.ttf not found: text will not show");
+    }
+
+    void release() {
+        for (auto& [k, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        for (auto& [k, t] : textures) glDeleteTextures(1, &t);
+        for (auto& [k, p] : pictures) glDeleteTextures(1, &p.tex);
+        glDeleteTextures(1, &fontTex);
+        glDeleteTextures(1, &whiteTex);
+        glDeleteTextures(1, &shadowTex);
+        glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteVertexArrays(1, &spriteVao);
+        glDeleteBuffers(1, &spriteVbo);
+        freeTarget();
+        glDeleteProgram(lit.id);
+        glDeleteProgram(depth.id);
+        glDeleteProgram(sprite.id);
+    }
+
+    static GLuint upload(const RgbaImage& img, bool repeat) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, img.pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return t;
+    }
+
+    GLuint texture(const std::string& name) {
+        if (name.empty()) return whiteTex;
+        auto it = textures.find(name);
+        if (it != textures.end()) return it->second;
+        GLuint t = upload(makeTexture(name), true);
+        textures.emplace(name, t);
+        return t;
+    }
+
+    Pic& picture(const std::string& name) {
+        auto it = pictures.find(name);
+        if (it != pictures.end()) return it->second;
+        Picture p = makePicture(name);
+        Pic pic{upload(p.image, false), p.image.width, p.image.height, p.border};
+        return pictures.emplace(name, pic).first->second;
+    }
+
+    GpuMesh& gpu(const std::shared_ptr<Mesh>& mesh) {
+        auto it = meshes.find(mesh.get());
+        if (it != meshes.end()) return it->second;
+        GpuMesh g;
+        g.keep = mesh;
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(MeshVertex)),
+                     mesh->vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)),
+                     mesh->indices.data(), GL_STATIC_DRAW);
+        auto stride = GLsizei(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+        glBindVertexArray(0);
+        g.count = GLsizei(mesh->indices.size());
+        return meshes.emplace(mesh.get(), std::move(g)).first->second;
+    }
+
+    void freeTarget() {
+        glDeleteFramebuffers(1, &target.msFbo);
+        glDeleteRenderbuffers(1, &target.msColor);
+        glDeleteRenderbuffers(1, &target.msDepth);
+        glDeleteFramebuffers(1, &target.fbo);
+        glDeleteTextures(1, &target.color);
+        glDeleteRenderbuffers(1, &target.depth);
+        target = {};
+    }
+
+    void ensureTarget(int w, int h, int samples) {
+        if (target.w == w && target.h == h && target.samples == samples) return;
+        freeTarget();
+        target.w = w, target.h = h, target.samples = samples;
+        glGenTextures(1, &target.color);
+        glBindTexture(GL_TEXTURE_2D, target.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenRenderbuffers(1, &target.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glGenFramebuffers(1, &target.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color,
+                               0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  target.depth);
+        if (samples > 1) {
+            GLint maxSamples = 1;
+            glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+            samples = std::min(samples, int(maxSamples));
+            glGenRenderbuffers(1, &target.msColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, target.msColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glGenRenderbuffers(1, &target.msDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, target.msDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+            glGenFramebuffers(1, &target.msFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.msFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      target.msColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                      GL_RENDERBUFFER, target.msDepth);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // ---- the frame ----
+
+    void drawFrame(Engine& e, int w, int h, int samples) {
+        ensureTarget(w, h, samples);
+        float aspect = float(w) / float(std::max(h, 1));
+        glm::mat4 view(1), proj(1);
+        Vec3 eye;
+        bool haveCamera = cameraMatrices(e, aspect, view, proj, eye);
+
+        std::vector<MeshRenderer*> drawn;
+        for (const auto& c : e.liveComponents())
+            if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
+                if (mr->visible && mr->mesh && mr->material && mr->enabled() &&
+                    mr->gameObject().activeInHierarchy())
+                    drawn.push_back(mr);
+
+        // The sun is the big lamp over the table: its shadow map covers the table and a margin.
+        glm::vec3 toLight = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.45f));
+        glm::mat4 lightView = glm::lookAtLH(toLight * 150.0f, glm::vec3(0), glm::vec3(0, 0, 1));
+        glm::mat4 lightProj = glm::orthoLH_NO(-60.0f, 60.0f, -85.0f, 85.0f, 40.0f, 300.0f);
+        glm::mat4 lightVp = lightProj * lightView;
+
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(depth.id);
+        glUniformMatrix4fv(depth.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        for (MeshRenderer* mr : drawn) {
+            if (!mr->castShadows || mr->material->unlit) continue;
+            GpuMesh& g = gpu(mr->mesh);
+            glm::mat4 m = modelMatrix(mr->transform());
+            glUniformMatrix4fv(depth.at("uModel"), 1, GL_FALSE, glm::value_ptr(m));
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, target.msFbo ? target.msFbo : target.fbo);
+        glViewport(0, 0, w, h);
+        glClearColor(0.32f, 0.22f, 0.16f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (haveCamera) {
+            glm::mat4 vp = proj * view;
+            glUseProgram(lit.id);
+            glUniformMatrix4fv(lit.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+            glUniformMatrix4fv(lit.at("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
+            glUniform3f(lit.at("uLightDir"), toLight.x, toLight.y, toLight.z);
+            glUniform3f(lit.at("uLightColor"), 0.95f, 0.86f, 0.72f);
+            glUniform3f(lit.at("uSky"), 0.48f, 0.44f, 0.42f);
+            glUniform3f(lit.at("uGround"), 0.3f, 0.22f, 0.16f);
+            glUniform3f(lit.at("uCamPos"), eye.x, eye.y, eye.z);
+            float lamps[6] = {0, 45, -30, 0, 45, 30};
+            glUniform3fv(lit.at("uLampPos"), 2, lamps);
+            glUniform3f(lit.at("uLampColor"), 0.28f, 0.2f, 0.12f);
+            glUniform1f(lit.at("uShadowTexel"), 1.0f / kShadowSize);
+            glUniform1i(lit.at("uTex"), 0);
+            glUniform1i(lit.at("uShadow"), 1);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowTex);
+            glActiveTexture(GL_TEXTURE0);
+            for (MeshRenderer* mr : drawn) {
+                GpuMesh& g = gpu(mr->mesh);
+                const Material& mat = *mr->material;
+                glm::mat4 m = modelMatrix(mr->transform());
+                glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+                glUniformMatrix4fv(lit.at("uModel"), 1, GL_FALSE, glm::value_ptr(m));
+                glUniformMatrix3fv(lit.at("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+                glUniform4f(lit.at("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+                glUniform1f(lit.at("uSpecular"), mat.specular);
+                glUniform1f(lit.at("uUnlit"), mat.unlit ? 1.0f : 0.0f);
+                glUniform1f(lit.at("uCutout"), mat.cutout ? 1.0f : 0.0f);
+                glBindTexture(GL_TEXTURE_2D, texture(mat.texture));
+                glBindVertexArray(g.vao);
+                glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            }
+            drawParticles(e, vp, view);
+        }
+        drawCanvas(e, w, h);
+        if (target.msFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.fbo);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindVertexArray(0);
+    }
+
+    void drawParticles(Engine& e, const glm::mat4& vp, const glm::mat4& view) {
+        glm::vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+        batch.clear();
+        for (const auto& c : e.liveComponents()) {
+            auto* ps = dynamic_cast<ParticleSystem*>(c.get());
+            if (!ps || !ps->isActiveAndEnabled()) continue;
+            glm::mat4 m = ps->worldSpace ? glm::mat4(1) : modelMatrix(ps->transform());
+            for (const auto& p : ps->particles()) {
+                Color col = ps->colorOf(p);
+                float s = ps->sizeOf(p) * 0.5f;
+                float a = glm::radians(p.spin), ca = std::cos(a) * s, sa = std::sin(a) * s;
+                glm::vec3 r = right * ca + up * sa, u = up * ca - right * sa;
+                glm::vec3 o = glm::vec3(m * glm::vec4(g3(p.position), 1));
+                glm::vec3 corners[4] = {o - r - u, o + r - u, o + r + u, o - r + u};
+                float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    batch.push_back({corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1],
+                                     col.r, col.g, col.b, col.a});
+            }
+        }
+        if (batch.empty()) return;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(sprite.id);
+        glUniformMatrix4fv(sprite.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform1f(sprite.at("uAlphaOnly"), 0);
+        glUniform1i(sprite.at("uTex"), 0);
+        glBindTexture(GL_TEXTURE_2D, whiteTex);
+        uploadBatch();
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    void uploadBatch() {
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(SpriteVertex)),
+                     batch.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.size()));
+        batch.clear();
+    }
+
+    // ---- the canvas: quads in window pixels, y down ----
+
+    void flush() {
+        if (batch.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, batchTex);
+        glUniform1f(sprite.at("uAlphaOnly"), batchAlphaOnly ? 1.0f : 0.0f);
+        uploadBatch();
+    }
+
+    void quad(GLuint tex, bool alphaOnly, float x0, float y0, float x1, float y1, float u0,
+              float v0, float u1, float v1, Color c) {
+        if (tex != batchTex || alphaOnly != batchAlphaOnly) {
+            flush();
+            batchTex = tex, batchAlphaOnly = alphaOnly;
+        }
+        SpriteVertex a{x0, y0, 0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, 0, u1, v0, c.r, c.g, c.b, c.a},
+            d{x1, y1, 0, u1, v1, c.r, c.g, c.b, c.a}, f{x0, y1, 0, u0, v1, c.r, c.g, c.b, c.a};
+        for (const auto& v : {a, b, d, a, d, f}) batch.push_back(v);
+    }
+
+    void drawPicture(const std::string& name, float cx, float cy, float w, float h, float scale,
+                     Color c) {
+        Pic& p = picture(name);
+        float x0 = cx - w / 2, y0 = cy - h / 2, x1 = cx + w / 2, y1 = cy + h / 2;
+        if (p.border <= 0) {
+            quad(p.tex, false, x0, y0, x1, y1, 0, 0, 1, 1, c);
+            return;
+        }
+        // Nine-slice: corners keep their shape at any size.
+        float b = std::min({p.border * scale * 0.6f, w / 2, h / 2});
+        float bu = p.border / p.w, bv = p.border / p.h;
+        float xs[4] = {x0, x0 + b, x1 - b, x1}, ys[4] = {y0, y0 + b, y1 - b, y1};
+        float us[4] = {0, bu, 1 - bu, 1}, vs[4] = {0, bv, 1 - bv, 1};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                quad(p.tex, false, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1],
+                     vs[j + 1], c);
+    }
+
+    void drawText(const std::string& text, float cx, float cy, float boxW, float size,
+                  TextAlign align, Color c) {
+        const Font& f = Font::instance();
+        if (!f.loaded() || text.empty()) return;
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        float lineH = size * 1.2f;
+        float top = cy - lineH * (float(lines.size()) - 1) / 2;
+        Color shadow{0, 0, 0, 0.55f * c.a}, outline{0.05f, 0.05f, 0.1f, 0.85f * c.a};
+        float o = std::max(1.0f, size * 0.045f);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            float w = 0;
+            auto quads = f.layout(lines[i], size, &w);
+            float x = align == TextAlign::Left    ? cx - boxW / 2
+                      : align == TextAlign::Right ? cx + boxW / 2 - w
+                                                  : cx - w / 2;
+            float y = top + lineH * float(i) + f.ascent(size) / 2;
+            auto pass = [&](float dx, float dy, Color col) {
+                for (const auto& q : quads)
+                    quad(fontTex, true, x + q.x0 + dx, y + q.y0 + dy, x + q.x1 + dx, y + q.y1 + dy,
+                         q.u0, q.v0, q.u1, q.v1, col);
+            };
+            pass(o * 1.5f, o * 2.0f, shadow);
+            for (auto [dx, dy] : {std::pair{-o, 0.f}, {o, 0.f}, {0.f, -o}, {0.f, o}})
+                pass(dx, dy, outline);
+            pass(0, 0, c);
+        }
+    }
+
+    void drawCanvas(Engine& e, int w, int h) {
+        auto els = layoutCanvas(e, CanvasMetrics::fit(float(w), float(h)));
+        if (els.empty()) return;
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(sprite.id);
+        glm::mat4 ortho = glm::ortho(0.0f, float(w), float(h), 0.0f, -1.0f, 1.0f);
+        glUniformMatrix4fv(sprite.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
+        glUniform1i(sprite.at("uTex"), 0);
+        batch.clear();
+        batchTex = 0;
+        UiState& ui = UiState::instance();
+        for (const UiElement& el : els) {
+            float bw = el.width, bh = el.height, cx = el.x, cy = el.y;
+            Color tint = Color::white();
+            if (el.button) {
+                bool pressed = el.button->pressedLook() || ui.pressed.get() == el.button;
+                if (pressed) {
+                    bw *= 0.94f, bh *= 0.94f;
+                    tint = {0.8f, 0.8f, 0.8f, 1};
+                } else if (ui.hovered.get() == el.button) {
+                    bw *= 1.04f, bh *= 1.04f;
+                    tint = {1.12f, 1.12f, 1.12f, 1};
+                }
+                if (!el.button->interactable) tint = {0.55f, 0.55f, 0.55f, 0.8f};
+            }
+            if (el.image && el.image->visible) {
+                Color c = el.image->color;
+                std::string name = el.image->picture;
+                // The loading spinner steps through its frames ten times a second.
+                if (name == "loading") name += std::to_string(int(e.unscaledTime() * 10) % 8);
+                drawPicture(name, cx, cy, bw, bh, el.scale,
+                            {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
+            }
+            if (el.input) drawInput(e, *el.input, cx, cy, bw, bh, el.scale);
+            if (el.label)
+                drawText(el.label->text, cx, cy, bw, el.label->fontSize * el.scale,
+                         el.label->align, el.label->color);
+        }
+        flush();
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    void drawInput(Engine& e, TextInput& in, float cx, float cy, float w, float h, float scale) {
+        bool focused = UiState::instance().focused.get() == &in;
+        drawPicture("panel", cx, cy, w, h, scale,
+                    focused ? Color{1, 1, 1, 1} : Color{0.85f, 0.85f, 0.85f, 1});
+        float size = h * 0.5f, pad = 24 * scale;
+        bool empty = in.text().empty();
+        const std::string& s = empty ? in.placeholder : in.text();
+        drawText(s, cx + pad, cy, w, size, TextAlign::Left,
+                 empty ? Color{0.7f, 0.72f, 0.78f, 1} : Color::white());
+        // The caret blinks twice a second at the end of the text.
+        if (focused && std::fmod(e.unscaledTime(), 1.0) < 0.5) {
+            float x = cx - w / 2 + pad + (empty ? 0 : Font::instance().measure(in.text(), size));
+            quad(whiteTex, false, x + 2, cy - size * 0.6f, x + 2 + std::max(2.0f, 3 * scale),
+                 cy + size * 0.6f, 0, 0, 1, 1, Color::white());
+        }
+    }
+};
+
+Renderer::Renderer(GlContext& context) : impl_(std::make_unique<Impl>()), context_(context) {
+    context_.makeCurrent();
+    impl_->init(context.gles());
+}
+
+Renderer::~Renderer() {
+    context_.makeCurrent();
+    impl_->release();
+}
+
+void Renderer::render(Engine& engine) {
+    int w = 0, h = 0;
+    context_.drawableSize(w, h);
+    if (w <= 0 || h <= 0) return;
+    impl_->drawFrame(engine, w, h, msaaSamples);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->target.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+RgbaImage Renderer::capture(Engine& engine, int width, int height) {
+    context_.makeCurrent();
+    impl_->drawFrame(engine, width, height, msaaSamples);
+    RgbaImage img(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->target.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> rows(img.pixels.size());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL rows run bottom-up; images top-down.
+    size_t stride = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&rows[size_t(height - 1 - y) * stride], stride, &img.pixels[size_t(y) * stride]);
+    for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+    return img;
+}
+
+bool Renderer::project(Engine& engine, Vec3 world, int width, int height, float& x, float& y) {
+    glm::mat4 view(1), proj(1);
+    Vec3 eye;
+    if (!cameraMatrices(engine, float(width) / float(std::max(height, 1)), view, proj, eye))
+        return false;
+    glm::vec4 c = proj * view * glm::vec4(g3(world), 1);
+    if (c.w <= 0) return false;
+    x = (c.x / c.w * 0.5f + 0.5f) * float(width);
+    y = (0.5f - c.y / c.w * 0.5f) * float(height);
+    return true;
+}
+
+}  // namespace cs

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Math.h"
+#include "platform/ui/RgbaImage.h"
+
+namespace cs {
+
+class GlContext;
+
+// Draws the scene through the main camera (shadowed, lit meshes, then particles) and the
+// canvases on top. As an engine system it draws each frame into the context's window; it also
+// renders frames off screen for screenshots. Headless runs never make one.
+class Renderer : public EngineSystem {
+public:
+    explicit Renderer(GlContext& context);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void render(Engine& engine) override;
+    // Draws the current state at width x height off screen and reads it back.
+    RgbaImage capture(Engine& engine, int width, int height);
+    // Window pixel (y down) of a world point seen by the main camera at that size; false when
+    // it is behind the camera or there is no camera.
+    static bool project(Engine& engine, Vec3 world, int width, int height, float& x, float& y);
+
+    int msaaSamples = 4;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    GlContext& context_;
+};
+
+}  // namespace cs

@@ -1,0 +1,87 @@
+#include "platform/sdk/DailyRewardPanel.h"
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace cs {
+namespace {
+
+int64_t localToday() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // Days from the civil date (Howard Hinnant's algorithm), independent of time zones.
+    int y = local.tm_year + 1900;
+    unsigned m = static_cast<unsigned>(local.tm_mon + 1), d = static_cast<unsigned>(local.tm_mday);
+    y -= m <= 2;
+    int era = (y >= 0 ? y : y - 399) / 400;
+    unsigned yoe = static_cast<unsigned>(y - era * 400);
+    unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<int64_t>(era) * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+}  // namespace
+
+std::function<int64_t()>& DailyRewardPanel::today() {
+    static std::function<int64_t()> clock = localToday;
+    return clock;
+}
+
+void DailyRewardPanel::fields(FieldVisitor& v) {
+    v("claimedPictures", claimedPictures);
+    v("prizeWindow", prizeWindow);
+    v("prizeImage", prizeImage);
+    v("prizeText", prizeText);
+}
+
+int DailyRewardPanel::nextDay() const {
+    if (prizes.empty()) return 0;
+    auto last = engine().prefs().get(kLastDayKey);
+    if (!last || !std::holds_alternative<int32_t>(*last)) return 1;
+    int64_t lastDay = std::get<int32_t>(*last);
+    int64_t now = today()();
+    int claimed = engine().prefs().getInt(kDayKey);
+    if (now == lastDay + 1 && claimed >= 1) return claimed % static_cast<int>(prizes.size()) + 1;
+    return 1;
+}
+
+bool DailyRewardPanel::canClaimToday() const {
+    if (prizes.empty()) return false;
+    auto last = engine().prefs().get(kLastDayKey);
+    if (!last || !std::holds_alternative<int32_t>(*last)) return true;
+    // Today not after the last claim: claimed already, or the clock went back.
+    return today()() > std::get<int32_t>(*last);
+}
+
+int DailyRewardPanel::Claim() {
+    claimStarted();
+    if (!canClaimToday()) {
+        log::info("daily reward: nothing due today");
+        return 0;
+    }
+    int day = nextDay();
+    int64_t now = today()();
+    PrefsStore& prefs = engine().prefs();
+    prefs.setInt(kLastDayKey, static_cast<int32_t>(std::clamp<int64_t>(
+                                  now, 0, std::numeric_limits<int32_t>::max())));
+    prefs.setInt(kDayKey, day);
+    const DailyPrize& prize = prizes[static_cast<size_t>(day - 1)];
+    if (prizeWindow) prizeWindow->setActive(true);
+    if (prizeImage && static_cast<size_t>(day - 1) < claimedPictures.size())
+        prizeImage->picture = claimedPictures[static_cast<size_t>(day - 1)];
+    if (prize.amount >= 1) {
+        payPrize(prize);
+        if (prizeText)
+            prizeText->text = "You got " + std::to_string(prize.amount) + " " + prize.unit + "!";
+    } else if (prizeText) {
+        prizeText->text = "You got " + prize.unit + "!";
+    }
+    return day;
+}
+
+}  // namespace cs

@@ -1,0 +1,133 @@
+#include "platform/ui/CanvasLayout.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Pictures.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiRect.h"
+
+namespace cs {
+namespace {
+
+constexpr float kRefW = 1920, kRefH = 1080;
+
+// Default sizes of pictures, looked up once per name.
+void pictureSize(const std::string& name, float& w, float& h) {
+    static std::vector<std::pair<std::string, std::pair<float, float>>> cache;
+    for (const auto& [n, s] : cache)
+        if (n == name) {
+            w = s.first, h = s.second;
+            return;
+        }
+    Picture p = makePicture(name);
+    cache.push_back({name, {p.width, p.height}});
+    w = p.width, h = p.height;
+}
+
+void textSize(const TextLabel& l, float& w, float& h) {
+    std::istringstream lines(l.text);
+    std::string line;
+    int n = 0;
+    w = 0;
+    while (std::getline(lines, line)) {
+        w = std::max(w, Font::instance().measure(line, l.fontSize));
+        ++n;
+    }
+    h = std::max(1, n) * l.fontSize * 1.2f;
+}
+
+void walk(GameObject& g, float px, float py, float scale, const CanvasMetrics& m,
+          std::vector<UiElement>& out) {
+    if (!g.activeSelf()) return;
+    Vec3 local = g.transform().localPosition();
+    Vec3 ls = g.transform().localScale();
+    UiElement e;
+    e.object = &g;
+    e.x = px + local.x * scale;
+    e.y = py - local.y * scale;
+    auto rect = g.getComponent<UiRect>();
+    if (rect) {
+        e.x += rect->anchor.x * (m.width / 2 - kRefW / 2 * m.scale);
+        e.y -= rect->anchor.y * (m.height / 2 - kRefH / 2 * m.scale);
+    }
+    e.scale = scale * ls.x;
+    auto img = g.getComponent<Image>();
+    auto lbl = g.getComponent<TextLabel>();
+    auto btn = g.getComponent<Button>();
+    auto inp = g.getComponent<TextInput>();
+    e.image = img && img->enabled() ? img.get() : nullptr;
+    e.label = lbl && lbl->enabled() ? lbl.get() : nullptr;
+    e.button = btn && btn->enabled() ? btn.get() : nullptr;
+    e.input = inp && inp->enabled() ? inp.get() : nullptr;
+    float w = 0, h = 0;
+    if (rect && rect->size.x > 0) {
+        w = rect->size.x, h = rect->size.y;
+    } else if (e.image) {
+        pictureSize(e.image->picture, w, h);
+    } else if (e.input) {
+        w = 600, h = 90;
+    } else if (e.label) {
+        textSize(*e.label, w, h);
+    } else if (e.button) {
+        // A bare button takes the size of its label child.
+        if (auto* child = g.findChild("Label"))
+            if (auto cl = child->getComponent<TextLabel>()) textSize(*cl, w, h);
+    }
+    e.width = w * e.scale;
+    e.height = h * scale * ls.y;
+    if (e.image || e.label || e.button || e.input) out.push_back(e);
+    for (const auto& c : g.transform().children()) walk(*c, e.x, e.y, e.scale, m, out);
+}
+
+// Pictures (other than the sticks) and buttons catch the pointer; bare text lets it through.
+bool solid(const UiElement& e) {
+    if (e.button || e.input) return true;
+    return e.image && e.image->visible && e.image->picture.rfind("stick", 0) != 0;
+}
+
+int topmost(const std::vector<UiElement>& els, float x, float y, bool inputs) {
+    for (int i = int(els.size()) - 1; i >= 0; --i) {
+        const UiElement& e = els[size_t(i)];
+        if (!solid(e)) continue;
+        if (std::abs(x - e.x) > e.width / 2 || std::abs(y - e.y) > e.height / 2) continue;
+        // The first solid thing under the pointer takes it, even a panel over a button.
+        bool want = inputs ? e.input != nullptr : (e.button && e.button->interactable);
+        return want ? i : -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+CanvasMetrics CanvasMetrics::fit(float width, float height) {
+    CanvasMetrics m;
+    m.width = width, m.height = height;
+    m.scale = std::min(width / kRefW, height / kRefH);
+    return m;
+}
+
+std::vector<UiElement> layoutCanvas(Engine& engine, const CanvasMetrics& m) {
+    std::vector<UiElement> out;
+    for (const auto& root : engine.roots())
+        if (root->name() == "Canvas" && root->activeSelf())
+            for (const auto& c : root->transform().children())
+                walk(*c, m.width / 2, m.height / 2, m.scale, m, out);
+    return out;
+}
+
+int hitTest(const std::vector<UiElement>& els, float x, float y) {
+    return topmost(els, x, y, false);
+}
+
+int hitTestInput(const std::vector<UiElement>& els, float x, float y) {
+    return topmost(els, x, y, true);
+}
+
+}  // namespace cs

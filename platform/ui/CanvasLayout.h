@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+namespace cs {
+
+class Engine;
+class GameObject;
+class Image;
+class TextLabel;
+class Button;
+class TextInput;
+
+// The 1920 x 1080 reference frame fitted into a window: scaled by the shorter fit, centred.
+struct CanvasMetrics {
+    float width = 1920, height = 1080;  // window pixels
+    float scale = 1;                    // window pixels per reference pixel
+    static CanvasMetrics fit(float width, float height);
+};
+
+// One drawn UI object, in window pixels with y down.
+struct UiElement {
+    GameObject* object = nullptr;
+    Image* image = nullptr;
+    TextLabel* label = nullptr;
+    Button* button = nullptr;
+    TextInput* input = nullptr;
+    float x = 0, y = 0;  // centre
+    float width = 0, height = 0;
+    float scale = 1;  // window pixels per reference pixel, with the object's own scale
+};
+
+// Active UI objects under every root named "Canvas", in draw order (parents before children,
+// siblings in order, so later elements are on top).
+std::vector<UiElement> layoutCanvas(Engine& engine, const CanvasMetrics& metrics);
+
+// The element of the button a press at the point goes to, or -1: the top-most picture or
+// button under the point takes the press, so a panel shields the buttons beneath it.
+int hitTest(const std::vector<UiElement>& elements, float x, float y);
+// The same for text inputs.
+int hitTestInput(const std::vector<UiElement>& elements, float x, float y);
+
+}  // namespace cs

@@ -1,0 +1,179 @@
+#include "platform/ui/Pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Font.h"
+
+namespace cs {
+namespace {
+
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+// Signed distance to a rounded rectangle of half size (hx, hy) centred on the origin.
+float roundedRect(float x, float y, float hx, float hy, float r) {
+    float qx = std::fabs(x) - hx + r, qy = std::fabs(y) - hy + r;
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// Over-blends `c` with coverage `a` onto the pixel.
+void blend(RgbaImage& img, int x, int y, Color c, float a) {
+    a = clamp01(a) * c.a;
+    if (a <= 0) return;
+    uint8_t* p = &img.pixels[(size_t(y) * img.width + x) * 4];
+    float da = p[3] / 255.0f, oa = a + da * (1 - a);
+    auto ch = [&](int k, float src) {
+        float dst = p[k] / 255.0f;
+        float v = oa > 0 ? (src * a + dst * da * (1 - a)) / oa : 0;
+        p[k] = uint8_t(clamp01(v) * 255 + 0.5f);
+    };
+    ch(0, c.r), ch(1, c.g), ch(2, c.b);
+    p[3] = uint8_t(clamp01(oa) * 255 + 0.5f);
+}
+
+template <class F>
+void paint(RgbaImage& img, F shade) {
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) shade(x, y, x + 0.5f - img.width / 2.0f,
+                                                  y + 0.5f - img.height / 2.0f);
+}
+
+// Text centred on (cx, cy), drawn from the font atlas.
+void text(RgbaImage& img, std::string_view s, float cx, float cy, float size, Color c) {
+    const Font& f = Font::instance();
+    if (!f.loaded()) return;
+    float w = 0;
+    auto quads = f.layout(s, size, &w);
+    float ox = cx - w / 2, oy = cy + f.ascent(size) / 2;
+    int n = f.atlasSize();
+    for (const auto& q : quads)
+        for (int y = int(oy + q.y0); y < int(std::ceil(oy + q.y1)); ++y)
+            for (int x = int(ox + q.x0); x < int(std::ceil(ox + q.x1)); ++x) {
+                if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+                float u = q.u0 + (x + 0.5f - ox - q.x0) / (q.x1 - q.x0) * (q.u1 - q.u0);
+                float v = q.v0 + (y + 0.5f - oy - q.y0) / (q.y1 - q.y0) * (q.v1 - q.v0);
+                int tx = std::clamp(int(u * n), 0, n - 1), ty = std::clamp(int(v * n), 0, n - 1);
+                blend(img, x, y, c, f.atlas()[size_t(ty) * n + tx] / 255.0f);
+            }
+}
+
+Picture panel(Color top, Color bottom, Color edge, int n, float radius, float border) {
+    Picture p{RgbaImage(n, n), radius + border + 2, 400, 110};
+    float h = n / 2.0f;
+    paint(p.image, [&](int x, int y, float fx, float fy) {
+        float d = roundedRect(fx, fy, h - 1.5f, h - 1.5f, radius);
+        float t = float(y) / n;
+        Color fill{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
+                   top.b + (bottom.b - top.b) * t, top.a + (bottom.a - top.a) * t};
+        blend(p.image, x, y, fill, 0.5f - d);
+        blend(p.image, x, y, edge, clamp01(0.5f - d) * clamp01(d + border + 0.5f));
+    });
+    return p;
+}
+
+Picture disc(int n, Color fill, Color edge, float edgeWidth) {
+    Picture p{RgbaImage(n, n), 0, 100, 100};
+    float r = n / 2.0f - 1.5f;
+    paint(p.image, [&](int x, int y, float fx, float fy) {
+        float d = std::sqrt(fx * fx + fy * fy) - r;
+        blend(p.image, x, y, fill, 0.5f - d);
+        blend(p.image, x, y, edge, clamp01(0.5f - d) * clamp01(d + edgeWidth + 0.5f));
+    });
+    return p;
+}
+
+Picture speaker(bool on) {
+    Picture p = disc(128, {0.1f, 0.12f, 0.18f, 0.85f}, {1, 1, 1, 0.9f}, 5);
+    paint(p.image, [&](int x, int y, float fx, float fy) {
+        // Box and cone of the speaker.
+        bool body = (fx > -34 && fx < -18 && std::fabs(fy) < 12) ||
+                    (fx >= -18 && fx < 4 && std::fabs(fy) < 12 + (fx + 18) * 1.1f);
+        if (body) blend(p.image, x, y, Color::white(), 1);
+        float r = std::sqrt((fx - 2) * (fx - 2) + fy * fy);
+        if (on && fx > 8 && std::fabs(fy) < fx * 1.2f &&
+            (std::fabs(r - 18) < 3.5f || std::fabs(r - 32) < 3.5f))
+            blend(p.image, x, y, Color::white(), 1);
+        if (!on && std::fabs(std::fabs(fx - 24) - std::fabs(fy)) < 3.5f && std::fabs(fy) < 14)
+            blend(p.image, x, y, {1, 0.3f, 0.25f, 1}, 1);
+    });
+    return p;
+}
+
+Picture lock() {
+    Picture p{RgbaImage(128, 128), 0, 90, 90};
+    paint(p.image, [&](int x, int y, float fx, float fy) {
+        float body = roundedRect(fx, fy - 18, 36, 28, 8);
+        blend(p.image, x, y, {0.98f, 0.78f, 0.2f, 1}, 0.5f - body);
+        float r = std::sqrt(fx * fx + (fy + 10) * (fy + 10));
+        if (fy < -10 && std::fabs(r - 24) < 6) blend(p.image, x, y, {0.85f, 0.85f, 0.9f, 1}, 1);
+        if (std::fabs(fy + 10) < 10 && std::fabs(std::fabs(fx) - 24) < 6)
+            blend(p.image, x, y, {0.85f, 0.85f, 0.9f, 1}, 1);
+        float hole = std::sqrt(fx * fx + (fy - 14) * (fy - 14)) - 6;
+        blend(p.image, x, y, {0.3f, 0.2f, 0.05f, 1}, 0.5f - hole);
+    });
+    return p;
+}
+
+Picture coin() {
+    Picture p = disc(128, {1.0f, 0.8f, 0.15f, 1}, {0.75f, 0.5f, 0.05f, 1}, 8);
+    p.width = p.height = 70;
+    text(p.image, "C", 64, 64, 70, {0.75f, 0.5f, 0.05f, 1});
+    return p;
+}
+
+Picture loading(int frame) {
+    Picture p{RgbaImage(128, 128), 0, 120, 120};
+    paint(p.image, [&](int x, int y, float fx, float fy) {
+        float r = std::sqrt(fx * fx + fy * fy);
+        float a = std::atan2(fy, fx) / (2 * kPi) + 0.5f;  // 0..1 round the ring
+        int seg = int(a * 8) % 8;
+        float gap = std::fabs(std::fmod(a * 8, 1.0f) - 0.5f);
+        if (std::fabs(r - 44) < 10 && gap < 0.38f) {
+            float bright = float((seg - frame + 16) % 8) / 7.0f;
+            blend(p.image, x, y, {1, 1, 1, 0.25f + 0.75f * bright}, 1);
+        }
+    });
+    return p;
+}
+
+Picture countdown(int n) {
+    Picture p = disc(256, {0.95f, 0.45f, 0.1f, 0.95f}, {1, 1, 1, 1}, 12);
+    p.width = p.height = 260;
+    text(p.image, std::to_string(n), 128 + 4, 128 + 6, 190, {0, 0, 0, 0.35f});
+    text(p.image, std::to_string(n), 128, 128, 190, Color::white());
+    return p;
+}
+
+}  // namespace
+
+Picture makePicture(std::string_view name) {
+    if (name == "button") {
+        Picture b = panel({1.0f, 0.68f, 0.2f, 1}, {0.92f, 0.38f, 0.08f, 1}, {1, 1, 1, 1}, 96, 26, 4);
+        b.width = 220, b.height = 90;
+        return b;
+    }
+    if (name == "sound-on" || name == "sound-off") return speaker(name == "sound-on");
+    if (name == "lock") return lock();
+    if (name == "coin") return coin();
+    if (name.size() == 8 && name.substr(0, 7) == "loading") return loading(name[7] - '0');
+    if (name.size() == 6 && name.substr(0, 5) == "count") return countdown(name[5] - '0');
+    if (name == "stick-base") {
+        Picture b = disc(256, {0.05f, 0.08f, 0.12f, 0.35f}, {1, 1, 1, 0.55f}, 6);
+        b.width = b.height = 300;
+        return b;
+    }
+    if (name == "stick-knob") {
+        Picture k = disc(128, {1, 1, 1, 0.75f}, {0.2f, 0.25f, 0.35f, 0.8f}, 5);
+        k.width = k.height = 130;
+        return k;
+    }
+    return panel({0.1f, 0.14f, 0.24f, 0.88f}, {0.05f, 0.07f, 0.14f, 0.92f},
+                 {1, 1, 1, 0.75f}, 96, 26, 3);
+}
+
+}  // namespace cs

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/ui/RgbaImage.h"
+
+namespace cs {
+
+// A UI picture painted in code, and how it stretches.
+struct Picture {
+    RgbaImage image;
+    float border = 0;     // texels kept unstretched at each edge (nine-slice); 0 stretches all
+    float width = 100;    // default size in reference pixels when no UiRect says otherwise
+    float height = 100;
+};
+
+// "panel", "button", "sound-on", "sound-off", "lock", "coin", "loading0".."loading7",
+// "count1".."count3", "stick-base", "stick-knob", "caret"; unknown names give a plain panel.
+Picture makePicture(std::string_view name);
+
+}  // namespace cs

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace cs {
+
+// Size of a UI element and the screen edge it keeps to. `anchor` x and y run -1 (left,
+// bottom) to 1 (right, top): on a window wider or taller than the 16:9 reference frame the
+// element moves with that edge instead of staying near the centre.
+class UiRect : public Component {
+    CS_COMPONENT(UiRect)
+public:
+    Vec3 size{0, 0, 0};  // reference pixels; 0 takes the picture's or the text's size
+    Vec3 anchor{0, 0, 0};
+
+    void fields(FieldVisitor& v) override {
+        v("size", size);
+        v("anchor", anchor);
+    }
+};
+
+}  // namespace cs

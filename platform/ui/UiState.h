@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+
+namespace cs {
+
+class Button;
+class TextInput;
+
+// What the pointer is doing to the interface, shared by the input backend (which changes it)
+// and the renderer (which draws hover, press and the caret).
+struct UiState {
+    Ref<Button> hovered;
+    Ref<Button> pressed;
+    Ref<TextInput> focused;
+
+    static UiState& instance() {
+        static UiState state;
+        return state;
+    }
+};
+
+}  // namespace cs
