@@ -5,7 +5,10 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowedGame.h"
 #include "platform/core/Log.h"
+#include "platform/device/Settings.h"
+#include "platform/render/GlContext.h"
 #include "platform/store/SqlitePrefsStore.h"
 
 namespace {
@@ -26,6 +29,16 @@ int main(int argc, char** argv) {
         std::cout << cs::usageText();
         return 0;
     }
+    // Per-build settings sit beside the game; without the file every default applies.
+    std::filesystem::path settingsFile =
+        std::filesystem::path(argv[0]).parent_path() / "settings.toml";
+    auto settings = cs::Settings::load(settingsFile);
+    if (auto* bad = std::get_if<cs::Settings::ParseError>(&settings)) {
+        std::cerr << "carsoccer: bad settings: " << bad->message << "\n";
+        return 2;
+    }
+    cs::Settings::install(std::get<cs::Settings>(std::move(settings)));
+
     auto prefs = cs::SqlitePrefsStore::open(
         options->dataDir ? std::filesystem::path(*options->dataDir) : cs::defaultDataDir());
 
@@ -40,14 +53,22 @@ int main(int argc, char** argv) {
             }
             in = &file;
         }
-        cs::ScriptRunner runner(*prefs, {options->seed, options->fps, options->autopilot, options->width, options->height},
-                                std::cout, std::cerr);
+        cs::ScriptRunner runner(
+            *prefs,
+            {options->seed, options->fps, options->autopilot, options->width, options->height},
+            std::cout, std::cerr);
         return runner.run(*in);
     }
 
-    // The window arrives with the renderer; until then every run is a headless demo match.
-    std::cout << "carsoccer: no window yet, running a headless demo match of "
-              << kHeadlessRunSeconds << " s with the autopilot\n";
+    if (!options->headless) {
+        std::string error = "no display";
+        if (cs::GlContext::displayAvailable() && cs::runWindowed(*options, *prefs, error)) return 0;
+        std::cout << "carsoccer: cannot open a window (" << error << "), ";
+    } else {
+        std::cout << "carsoccer: ";
+    }
+    std::cout << "running a headless demo match of " << kHeadlessRunSeconds
+              << " s with the autopilot\n";
     cs::EngineOptions engineOptions;
     engineOptions.fps = options->fps;
     engineOptions.seed = options->seed;

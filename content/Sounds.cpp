@@ -50,8 +50,8 @@ struct Voice {
     // Phase modulation by a sine at `fmRatio` times the note, fading over `fmRing` seconds:
     // the bite of electric keys at ratio 1, bells at odd ratios.
     float fmIndex = 0, fmRatio = 1, fmRing = 0.3f;
-    float ring = 0;      // > 0: an exponential decay to -60 dB over this many seconds on top
-    float cutoffHz = 0;  // low-pass; 0 leaves the tone open
+    float ring = 0;       // > 0: an exponential decay to -60 dB over this many seconds on top
+    float cutoffHz = 0;   // low-pass; 0 leaves the tone open
     float cutoffEnv = 0;  // how far the envelope opens the filter, in multiples of cutoffHz
     float q = 0.7071f;
 };
@@ -109,10 +109,14 @@ Buffer tone(float hz, float held, const Voice& v) {
 
 Buffer tone(float hz, float held, const Voice& v) {
     switch (v.wave) {
-        case Voice::Wave::Sine: return tone<Voice::Wave::Sine>(hz, held, v);
-        case Voice::Wave::Triangle: return tone<Voice::Wave::Triangle>(hz, held, v);
-        case Voice::Wave::Square: return tone<Voice::Wave::Square>(hz, held, v);
-        case Voice::Wave::Saw: return tone<Voice::Wave::Saw>(hz, held, v);
+        case Voice::Wave::Sine:
+            return tone<Voice::Wave::Sine>(hz, held, v);
+        case Voice::Wave::Triangle:
+            return tone<Voice::Wave::Triangle>(hz, held, v);
+        case Voice::Wave::Square:
+            return tone<Voice::Wave::Square>(hz, held, v);
+        case Voice::Wave::Saw:
+            return tone<Voice::Wave::Saw>(hz, held, v);
     }
     return {};
 }
@@ -226,7 +230,9 @@ public:
 
     float seconds(float beats) const { return beats * float(spb_) / kFs; }
     std::ptrdiff_t at(float beat) const { return std::ptrdiff_t(std::lround(beat * float(spb_))); }
-    void add(float beat, const Buffer& b, float gain = 1) { synth::mix(buf_, b, at(beat), gain, true); }
+    void add(float beat, const Buffer& b, float gain = 1) {
+        synth::mix(buf_, b, at(beat), gain, true);
+    }
     // Notes repeat a lot in a loop: each distinct pitch and length is rendered once.
     void play(const std::vector<Note>& notes, const Voice& v, float legato) {
         std::map<std::pair<float, float>, Buffer> rendered;
@@ -305,10 +311,23 @@ Buffer menuMusic() {
     lead.cutoffHz = 2800;
     lead.gain = 0.3f;
     Loop leadLoop(29400, 16);
-    leadLoop.play(phrase(0, {{69, 1},    {72, 0.5f}, {74, 0.5f}, {72, 1},    {69, 1},
-                             {74, 1.5f}, {72, 0.5f}, {69, 1},    {65, 1},    {67, 1},
-                             {69, 0.5f}, {70, 0.5f}, {74, 1},    {72, 1},    {70, 1},
-                             {69, 1},    {67, 2}}),
+    leadLoop.play(phrase(0, {{69, 1},
+                             {72, 0.5f},
+                             {74, 0.5f},
+                             {72, 1},
+                             {69, 1},
+                             {74, 1.5f},
+                             {72, 0.5f},
+                             {69, 1},
+                             {65, 1},
+                             {67, 1},
+                             {69, 0.5f},
+                             {70, 0.5f},
+                             {74, 1},
+                             {72, 1},
+                             {70, 1},
+                             {69, 1},
+                             {67, 2}}),
                   lead, 0.9f);
     synth::mix(loop.buffer(), leadLoop.buffer(), 0, 1, true);
     loop.echo(leadLoop.buffer(), 0.75f, 0.3f);
@@ -425,7 +444,8 @@ Buffer gameplayMusic() {
         }
         if (bar % 4 == 0) loop.add(b, crash(noise), 0.12f);
     }
-    for (int s = 1; s < 4; ++s) loop.add(31 + 0.25f * float(s), snares.next(), 0.12f + 0.06f * float(s));
+    for (int s = 1; s < 4; ++s)
+        loop.add(31 + 0.25f * float(s), snares.next(), 0.12f + 0.06f * float(s));
     return std::move(loop.buffer());
 }
 
@@ -455,11 +475,12 @@ Buffer levelComplete() {
         synth::mix(out, tone(noteHz(arp[i] + 12), 0.12f, shine), at);
     }
     const auto chord = sampleAt(0.45f);
-    for (float n : {72.0f, 76.0f, 79.0f, 84.0f}) synth::mix(out, tone(noteHz(n), 1.0f, brass), chord);
+    for (float n : {72.0f, 76.0f, 79.0f, 84.0f})
+        synth::mix(out, tone(noteHz(n), 1.0f, brass), chord);
     synth::mix(out, tone(noteHz(88), 1.0f, shine), chord);
     synth::mix(out, tone(noteHz(48), 1.0f, brass), chord, 1.2f);
     synth::mix(out, kick(), chord, 0.5f);
-    synth::mix(out, crash(noise), chord, 0.08f);
+    synth::mix(out, crash(noise), chord, 0.05f);
     fadeOut(out, 0.15f);
     return out;
 }
@@ -495,7 +516,8 @@ Buffer levelFailed() {
     Buffer out(std::size_t(sampleAt(2.4f)));
     // Down by semitones: wah, wah, wah, waaah.
     const float notes[] = {55, 54, 53};
-    for (int i = 0; i < 3; ++i) synth::mix(out, wahNote(notes[i], 0.38f, false), sampleAt(0.45f * float(i)));
+    for (int i = 0; i < 3; ++i)
+        synth::mix(out, wahNote(notes[i], 0.38f, false), sampleAt(0.45f * float(i)));
     synth::mix(out, wahNote(52, 0.85f, true), sampleAt(1.35f));
     fadeOut(out, 0.05f);
     return out;
@@ -514,7 +536,7 @@ void partial(Buffer& out, std::ptrdiff_t at, float hz, float ring, float gain) {
 }
 
 Buffer rewardClaimed() {
-    Buffer out(std::size_t(sampleAt(1.8f)));
+    Buffer out(std::size_t(sampleAt(1.6f)));
     Noise noise(47);
     Voice bell;
     bell.env = {0.002f, 0.0f, 1.0f, 0.05f};
@@ -526,7 +548,8 @@ Buffer rewardClaimed() {
 
     // A quick sparkle up the C major chord...
     const float arp[] = {84, 88, 91, 96, 100, 103};
-    for (int i = 0; i < 6; ++i) synth::mix(out, tone(noteHz(arp[i]), 0.45f, bell), sampleAt(0.045f * float(i)));
+    for (int i = 0; i < 6; ++i)
+        synth::mix(out, tone(noteHz(arp[i]), 0.45f, bell), sampleAt(0.045f * float(i)));
 
     // ...the coin: inharmonic partials over a bright scrape...
     const auto ching = sampleAt(0.3f);
@@ -537,7 +560,7 @@ Buffer rewardClaimed() {
     synth::mix(out, burst(noise, Biquad::highPass(kFs, 5000), 0.0005f, 0.04f, 0.05f), ching, 0.3f);
 
     // ...and a few twinkles fading out, high in the pentatonic scale.
-    const float pentatonic[] = {96, 98, 100, 103, 105, 108};
+    const float pentatonic[] = {84, 86, 88, 91, 93, 96};
     for (int i = 0; i < 9; ++i) {
         const float at = 0.42f + 0.09f * float(i) + 0.03f * noise.uniform();
         const float n = pentatonic[std::size_t(noise.next() % 6)];
@@ -662,10 +685,14 @@ void registerGameClips() {
 
 void registerGameClips(ClipLibrary& library) {
     const Recipe recipes[] = {
-        {"menu-music", menuMusic, 1.1f},   {"gameplay-music", gameplayMusic, 1.2f},
-        {"click", click, 1},                {"level-complete", levelComplete, 1.2f},
-        {"level-failed", levelFailed, 1.2f}, {"reward-claimed", rewardClaimed, 1.2f},
-        {"crowd-cheer", crowdCheer, 1.5f},   {"whistle", whistle, 1},
+        {"menu-music", menuMusic, 1.1f},
+        {"gameplay-music", gameplayMusic, 1.2f},
+        {"click", click, 1},
+        {"level-complete", levelComplete, 1.2f},
+        {"level-failed", levelFailed, 1.2f},
+        {"reward-claimed", rewardClaimed, 1.2f},
+        {"crowd-cheer", crowdCheer, 1.5f},
+        {"whistle", whistle, 1},
         {"tick", tick, 1},
     };
     for (const auto& r : recipes) {

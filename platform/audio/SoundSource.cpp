@@ -1,6 +1,7 @@
 #include "platform/audio/SoundSource.h"
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 
 namespace cs {
@@ -19,7 +20,9 @@ void AudioBackend::install(AudioBackend* backend) {
 void AudioBackend::play(SoundSource&) {}
 void AudioBackend::stop(SoundSource&) {}
 void AudioBackend::volumeChanged(SoundSource&) {}
-float AudioBackend::clipLength(const std::string&) const {
+float AudioBackend::clipLength(const std::string& clip) const {
+    // Clips made at start-up know their length; anything else plays for a nominal second.
+    if (auto c = ClipLibrary::instance().find(clip)) return c->seconds();
     return 1.0f;
 }
 

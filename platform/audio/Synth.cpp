@@ -25,12 +25,12 @@ float Noise::white() {
 }
 
 float Noise::pink() {
-    // Paul Kellet's three-pole approximation, scaled into about [-1, 1].
+    // Paul Kellet's three-pole approximation, scaled to stay within [-1, 1] nearly always.
     const float w = white();
     p0_ = 0.99765f * p0_ + w * 0.0990460f;
     p1_ = 0.96300f * p1_ + w * 0.2965164f;
     p2_ = 0.57000f * p2_ + w * 1.0526913f;
-    return (p0_ + p1_ + p2_ + w * 0.1848f) * 0.2f;
+    return (p0_ + p1_ + p2_ + w * 0.1848f) * 0.15f;
 }
 
 float Adsr::at(float t, float held) const {

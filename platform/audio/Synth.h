@@ -39,7 +39,7 @@ public:
     uint32_t next();
     float white();    // uniform in [-1, 1)
     float uniform();  // uniform in [0, 1)
-    float pink();     // about -3 dB an octave, roughly within [-1, 1]
+    float pink();     // about -3 dB an octave, nearly always within [-1, 1]
 
 private:
     uint32_t state_;
@@ -97,7 +97,7 @@ using Buffer = std::vector<float>;
 // the overflow is dropped.
 void mix(Buffer& dst, const Buffer& src, std::ptrdiff_t at, float gain = 1, bool wrap = false);
 
-// Identity up to a knee, then bends smoothly towards +-1 and never reaches it.
+// Identity up to a knee, then bends smoothly towards +-1, which it never passes.
 float softClip(float x);
 
 // Scales the loudest sample to `peakDb` below full scale. With `drive` above 1 the mix is
@@ -140,8 +140,8 @@ inline float sine(float phase) {
     if (p > 0.25f) p = 0.5f - p;
     const float x = 2 * kPi * p;
     const float x2 = x * x;
-    const float s = x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f + x2 * (-1 / 5040.0f +
-                                                                          x2 * (1 / 362880.0f)))));
+    const float s =
+        x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f + x2 * (-1 / 5040.0f + x2 * (1 / 362880.0f)))));
     return sign * s;
 }
 

@@ -86,6 +86,9 @@ std::shared_ptr<Mesh> Mesh::roundedBox(Vec3 s, float radius, int segments) {
         Vec3 p = c + n * r;
         return MeshVertex{p, n, 0.5f + p.x / s.x, 0.5f + p.z / s.z};
     });
+    // The poles collapse to the four corners of the top and bottom faces; fill them.
+    quad(*m, {-inner.x, h.y, -inner.z}, {2 * inner.x, 0, 0}, {0, 0, 2 * inner.z}, {0, 1, 0});
+    quad(*m, {-inner.x, -h.y, inner.z}, {2 * inner.x, 0, 0}, {0, 0, -2 * inner.z}, {0, -1, 0});
     return m;
 }
 

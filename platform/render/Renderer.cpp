@@ -95,7 +95,6 @@ void main() {
         return;
     }
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCamPos - vWorld);
     float ndl = max(dot(n, uLightDir), 0.0);
     float sh = ndl > 0.0 ? shadowAt(n) : 0.0;

@@ -28,7 +28,7 @@ public:
 
 private:
     Font();
-    static constexpr int kAtlas = 1024;
+    static constexpr int kAtlas = 2048;
     static constexpr float kBake = 64;
     struct Glyph {
         float x0, y0, x1, y1;  // atlas pixels

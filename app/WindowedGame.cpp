@@ -1,0 +1,80 @@
+#include "app/WindowedGame.h"
+
+#include <SDL.h>
+
+#include <iostream>
+
+#include "app/Autopilot.h"
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "platform/audio/MixerAudio.h"
+#include "platform/core/Log.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/DevOverlay.h"
+#include "platform/render/GlContext.h"
+#include "platform/render/Renderer.h"
+
+namespace cs {
+
+bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) {
+    GlContext::WindowSettings window;
+    window.width = options.width;
+    window.height = options.height;
+    auto context = GlContext::create(window, error);
+    if (!context) return false;
+
+    std::string audioError;
+    auto audio = MixerAudio::open(audioError);
+    if (audio) AudioBackend::install(audio.get());
+    else std::cout << "carsoccer: playing without sound (" << audioError << ")\n";
+
+    log::setSink([](LogLevel level, std::string_view text) {
+        std::cout << (level == LogLevel::Error ? "error: " : "log: ") << text << "\n";
+    });
+    {
+        EngineOptions engineOptions;
+        engineOptions.seed = options.seed;
+        engineOptions.headless = false;
+        GameSession session(engineOptions, prefs);
+        Engine& engine = session.engine();
+        SdlInput input;
+        Renderer renderer(*context);
+        DevOverlay overlay(*context);
+        engine.addSystem(&input);
+        engine.addSystem(&renderer);
+        session.autopilot().setEnabled(options.autopilot);
+        // Until the main menu is playable the window opens on the saved level.
+        engine.boot(1);
+
+        Uint64 last = SDL_GetPerformanceCounter();
+        bool running = true;
+        while (running) {
+            int w = 0, h = 0;
+            context->windowSize(w, h);
+            input.setWindowSize(float(w), float(h));
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) {
+                if (ev.type == SDL_QUIT) running = false;
+                if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+                    if (ev.key.keysym.sym == SDLK_F11) context->toggleFullscreen();
+                    if (ev.key.keysym.sym == SDLK_F1) overlay.toggle();
+                }
+                if (!overlay.handleEvent(ev)) input.handleEvent(engine, ev);
+            }
+            Uint64 now = SDL_GetPerformanceCounter();
+            double dt = double(now - last) / double(SDL_GetPerformanceFrequency());
+            last = now;
+            engine.frame(dt);
+            overlay.draw(engine, float(dt));
+            context->swap();
+        }
+        engine.removeSystem(&renderer);
+        engine.removeSystem(&input);
+        engine.shutdown();
+    }
+    AudioBackend::install(nullptr);
+    log::setSink({});
+    return true;
+}
+
+}  // namespace cs

@@ -1,0 +1,138 @@
+#include "platform/render/DevOverlay.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/render/GlContext.h"
+
+namespace cs {
+namespace {
+
+// Edits one component's fields with ImGui widgets.
+class FieldEditor final : public FieldVisitor {
+public:
+    void visit(const char* n, int32_t& v) override { ImGui::DragInt(n, &v); }
+    void visit(const char* n, float& v) override { ImGui::DragFloat(n, &v, 0.05f); }
+    void visit(const char* n, bool& v) override { ImGui::Checkbox(n, &v); }
+    void visit(const char* n, std::string& v) override {
+        std::array<char, 256> buf{};
+        v.copy(buf.data(), buf.size() - 1);
+        if (ImGui::InputText(n, buf.data(), buf.size())) v = buf.data();
+    }
+    void visit(const char* n, Vec3& v) override { ImGui::DragFloat3(n, &v.x, 0.05f); }
+    void visit(const char* n, RefSlot& slot) override {
+        auto o = slot.get();
+        auto* g = o ? dynamic_cast<GameObject*>(o.get()) : nullptr;
+        auto* c = o ? dynamic_cast<Component*>(o.get()) : nullptr;
+        std::string what = g ? g->path() : c ? c->gameObject().path() : "none";
+        ImGui::Text("%s -> %s", n, what.c_str());
+    }
+    void visit(const char* n, RefListSlot& list) override {
+        ImGui::Text("%s [%zu]", n, list.size());
+    }
+};
+
+}  // namespace
+
+struct DevOverlay::Impl {
+    std::array<float, 240> frameMs{};
+    size_t next = 0;
+    GameObject* selected = nullptr;
+    std::shared_ptr<GameObject> keepSelected;
+
+    void tree(GameObject& g) {
+        ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow;
+        if (g.transform().childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
+        if (selected == &g) flags |= ImGuiTreeNodeFlags_Selected;
+        if (!g.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 140, 255));
+        bool open = ImGui::TreeNodeEx(static_cast<void*>(&g), flags, "%s", g.name().c_str());
+        if (!g.activeInHierarchy()) ImGui::PopStyleColor();
+        if (ImGui::IsItemClicked()) {
+            selected = &g;
+            keepSelected = std::static_pointer_cast<GameObject>(g.shared_from_this());
+        }
+        if (open) {
+            for (const auto& c : g.transform().children()) tree(*c);
+            ImGui::TreePop();
+        }
+    }
+};
+
+DevOverlay::DevOverlay(GlContext& context) : impl_(std::make_unique<Impl>()) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(context.window(), SDL_GL_GetCurrentContext());
+    ImGui_ImplOpenGL3_Init(context.gles() ? "#version 300 es" : "#version 330 core");
+}
+
+DevOverlay::~DevOverlay() {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+bool DevOverlay::handleEvent(const SDL_Event& event) {
+    if (!visible_) return false;
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    ImGuiIO& io = ImGui::GetIO();
+    bool mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+                 event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEWHEEL;
+    bool keys = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+    return (mouse && io.WantCaptureMouse) || (keys && io.WantCaptureKeyboard);
+}
+
+void DevOverlay::draw(Engine& engine, float frameSeconds) {
+    Impl& s = *impl_;
+    s.frameMs[s.next++ % s.frameMs.size()] = frameSeconds * 1000;
+    if (!visible_) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+
+    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(380, 560), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Developer");
+    float avg = 0;
+    for (float ms : s.frameMs) avg += ms;
+    avg /= float(s.frameMs.size());
+    ImGui::Text("%.1f fps  %.2f ms/frame  frame %llu", avg > 0 ? 1000 / avg : 0.0f, avg,
+                static_cast<unsigned long long>(engine.frameCount()));
+    ImGui::PlotLines("##frames", s.frameMs.data(), int(s.frameMs.size()), int(s.next % s.frameMs.size()),
+                     "frame time (ms)", 0, 50, ImVec2(-1, 70));
+    float ts = engine.timeScale();
+    if (ImGui::SliderFloat("time scale", &ts, 0, 2)) engine.setTimeScale(ts);
+    ImGui::Separator();
+    ImGui::BeginChild("tree", ImVec2(0, 200), true);
+    for (const auto& root : engine.roots()) s.tree(*root);
+    ImGui::EndChild();
+    if (s.selected && (!s.keepSelected || !s.keepSelected->alive())) s.selected = nullptr;
+    if (GameObject* g = s.selected) {
+        ImGui::Text("%s", g->path().c_str());
+        bool active = g->activeSelf();
+        if (ImGui::Checkbox("active", &active)) g->setActive(active);
+        Vec3 p = g->transform().localPosition();
+        if (ImGui::DragFloat3("position", &p.x, 0.1f)) g->transform().setLocalPosition(p);
+        FieldEditor editor;
+        for (const auto& c : g->components()) {
+            if (!c->alive()) continue;
+            ImGui::PushID(c.get());
+            if (ImGui::CollapsingHeader(c->typeName(), ImGuiTreeNodeFlags_DefaultOpen))
+                c->fields(editor);
+            ImGui::PopID();
+        }
+    }
+    ImGui::End();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace cs

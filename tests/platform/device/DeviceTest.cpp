@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "game/frontend/StoreLinks.h"
+#include "platform/core/Log.h"
+#include "platform/device/Links.h"
+#include "platform/device/Network.h"
+#include "platform/device/Settings.h"
+
+using namespace cs;
+
+namespace {
+
+TEST(Links, OnlyAbsoluteHttpAndHttpsLinksOpen) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    for (Case c :
+         {Case{"https://play.google.com/store/apps/details?id=a.b", true},
+          Case{"http://x.org", true}, Case{"file:///etc/passwd", false},
+          Case{"javascript:alert(1)", false}, Case{"https://", false}, Case{"https://-rf /", false},
+          Case{"https://a.org/x y", false}, Case{"https://a.org/\n", false},
+          Case{"ftp://a.org", false}, Case{"HTTPS//a.org", false}}) {
+        EXPECT_EQ(isOpenableLink(c.url), c.ok) << c.url;
+    }
+}
+
+TEST(Links, HeadlessRunsLogTheLinkAndRefusalsAreErrors) {
+    LogCapture log;
+    openLink("https://a.org/page", true);
+    openLink("file:///etc/passwd", true);
+    EXPECT_TRUE(log.contains("open link: https://a.org/page", LogLevel::Normal));
+    EXPECT_TRUE(log.contains("refused to open link: file:///etc/passwd", LogLevel::Error));
+}
+
+TEST(Settings, ReadsTablesOfTypedValuesWithDefaults) {
+    auto parsed = Settings::parse(
+        "# build settings\n"
+        "test_mode = true\n"
+        "[store]\n"
+        "host = \"play.google.com\"  # comment\n"
+        "package = \"com.a.b\"\n"
+        "[ads]\n"
+        "fill = 0.75\n"
+        "latency_ms = 300\n",
+        "settings.toml");
+    ASSERT_TRUE(std::holds_alternative<Settings>(parsed));
+    const Settings& s = std::get<Settings>(parsed);
+    EXPECT_TRUE(s.getBool("test_mode", false));
+    EXPECT_EQ(s.getString("store.host", ""), "play.google.com");
+    EXPECT_EQ(s.getFloat("ads.fill", 0), 0.75);
+    EXPECT_EQ(s.getInt("ads.latency_ms", 0), 300);
+    EXPECT_EQ(s.getFloat("ads.latency_ms", 0), 300.0) << "an integer reads as a float";
+    EXPECT_EQ(s.getString("store.missing", "dflt"), "dflt");
+    EXPECT_EQ(s.getInt("store.host", 7), 7) << "a key of another kind gives the default";
+}
+
+TEST(Settings, MalformedFilesNameTheFileLineAndKey) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (Case c : {Case{"a = 1\nb = \"open\n", "f.toml:2: key 'b': unclosed string"},
+                   Case{"[t]\nx = nope\n", "f.toml:2: key 't.x': not a string, number or boolean"},
+                   Case{"x = 1\nx = 2\n", "f.toml:2: key 'x': defined twice"},
+                   Case{"[broken\n", "f.toml:1: key '[broken': unclosed table header"},
+                   Case{"just words\n", "f.toml:1: key 'just words': expected key = value"}}) {
+        auto parsed = Settings::parse(c.text, "f.toml");
+        ASSERT_TRUE(std::holds_alternative<Settings::ParseError>(parsed)) << c.text;
+        EXPECT_EQ(std::get<Settings::ParseError>(parsed).message, c.message);
+    }
+}
+
+TEST(StoreLinksFromSettings, QueryValuesAreEncoded) {
+    auto parsed = Settings::parse(
+        "[store]\nhost = \"store.example\"\npackage = \"com.x\"\ndeveloper = \"Big & Small\"\n",
+        "s");
+    Settings::install(std::get<Settings>(parsed));
+    EXPECT_EQ(store_links::appDetails(), "https://store.example/store/apps/details?id=com.x");
+    EXPECT_EQ(store_links::developerPage(),
+              "https://store.example/store/apps/developer?id=Big%20%26%20Small");
+    Settings::install(Settings{});
+}
+
+TEST(NetworkReachability, ADefaultRouteOffLoopbackCounts) {
+    const char* header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n";
+    EXPECT_TRUE(hasDefaultRoute(std::string(header) +
+                                "eth0\t00000000\t0102A8C0\t0003\t0\t0\t0\t00000000\n"));
+    EXPECT_FALSE(hasDefaultRoute(std::string(header) +
+                                 "eth0\t0002A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\n"));
+    EXPECT_FALSE(
+        hasDefaultRoute(std::string(header) + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\n"));
+    EXPECT_FALSE(hasDefaultRoute(std::string(header) +
+                                 "eth0\t00000000\t0102A8C0\t0002\t0\t0\t0\t00000000\n"))
+        << "a route that is down";
+}
+
+}  // namespace
