@@ -168,7 +168,7 @@ TEST(SoundsTest, WhistleSitsAroundThreeKilohertz) {
         return sum;
     };
     const double total = band(0, 22050);
-    EXPECT_GT(band(2500, 3500) / total, 0.85);
+    EXPECT_GT(band(2500, 3500) / total, 0.9);
     const auto bin = [&](double hz) { return power[std::size_t(std::lround(hz * frame / 44100))]; };
     EXPECT_GT(bin(3000), 1000 * bin(500));
 }
@@ -188,7 +188,7 @@ TEST(SoundsTest, TickIsOverAlmostAtOnce) {
     const double whole = rms(s), tail = rms(s, s.size() / 2);
     // Almost all the energy is in the first half of its 40 ms.
     EXPECT_LT(tail * tail * double(s.size() - s.size() / 2),
-              0.05 * whole * whole * double(s.size()));
+              0.02 * whole * whole * double(s.size()));
 }
 
 }  // namespace
