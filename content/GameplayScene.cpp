@@ -9,6 +9,7 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/core/ActiveSwitch.h"
 #include "platform/core/Engine.h"
+#include "platform/input/KeyButton.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
@@ -191,7 +192,11 @@ void buildGameplayScene(Engine& e, int environment) {
     panel(e, moveRegion.get(), "MoveStick", {-700, -300, 0});
     auto aimRegion = e.createObject("Joystick-Aim-Region", cv);
     auto aimStick = panel(e, aimRegion.get(), "AimStick", {700, -300, 0});
-    c->gpButtons = {pause->gameObject().self(), info->gameObject().self(), aimStick};
+    // The boost button holds the boost key while pressed.
+    auto boost = button(e, gameplayButtons.get(), "BoostButton", "BOOST", {760, -380, 0});
+    boost->addAction(boost->gameObject().addComponent<KeyButton>(), "Press");
+    c->gpButtons = {pause->gameObject().self(), info->gameObject().self(),
+                    boost->gameObject().self(), aimStick};
 
     // Count-down, banner and dialogs.
     c->readySet = panel(e, cv, "ReadySet", {0, 0, 0}, false);

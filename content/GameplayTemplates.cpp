@@ -4,6 +4,7 @@
 
 #include "content/GameplayVisuals.h"
 #include "game/arena/DualStickShooterCharaMotor.h"
+#include "game/arena/NOSHandler.h"
 #include "game/arena/PortingStatus.h"
 #include "game/gameplay/BallShotTimerHandler.h"
 #include "game/gameplay/TimerScript.h"
@@ -65,6 +66,10 @@ Ref<GameObject> playerCar(Engine& e, int index) {
         car.addComponent<DualStickShooterCharaMotor>()->CarSpeed = kCars[index].speed;
         car.addComponent<CarAnimatorDriver>();
         addCarParts(e, car);
+        // The strike marker shows in free kicks only.
+        auto nos = car.addComponent<NOSHandler>();
+        nos->nosDelay = 3;
+        nos->ballForce = e.createObject("BallForce", &car);
         dressCar(e, car, index);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -129,20 +130,16 @@ inline float polyBlep(float p, float dt) {
 }  // namespace detail
 
 inline float sine(float phase) {
-    // A polynomial on a quarter cycle: several times faster than std::sin and accurate to a
-    // few millionths, far below what 16 bits can hold.
-    float p = detail::frac(phase);
-    float sign = 1;
-    if (p >= 0.5f) {
-        p -= 0.5f;
-        sign = -1;
-    }
-    if (p > 0.25f) p = 0.5f - p;
-    const float x = 2 * kPi * p;
-    const float x2 = x * x;
+    // A polynomial on a quarter cycle, folded without branches (a modulated phase makes them
+    // unpredictable): several times faster than std::sin and accurate to a few millionths,
+    // far below what 16 bits can hold. sin(2 pi p) = -sin(2 pi x) for x = p - 1/2.
+    const float x = detail::frac(phase) - 0.5f;
+    const float a = std::abs(x);
+    const float q = 2 * kPi * std::min(a, 0.5f - a);
+    const float q2 = q * q;
     const float s =
-        x * (1 + x2 * (-1 / 6.0f + x2 * (1 / 120.0f + x2 * (-1 / 5040.0f + x2 * (1 / 362880.0f)))));
-    return sign * s;
+        q * (1 + q2 * (-1 / 6.0f + q2 * (1 / 120.0f + q2 * (-1 / 5040.0f + q2 * (1 / 362880.0f)))));
+    return std::copysign(s, -x);
 }
 
 inline float triangle(float phase) {

@@ -3,10 +3,14 @@
 #include <cmath>
 
 #include "game/arena/DualStickShooterCharaMotor.h"
+#include "game/arena/NOSHandler.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "tests/support/GameplayWorld.h"
 #include "tests/support/TestWorld.h"
 
 using namespace cs;
@@ -110,6 +114,50 @@ TEST_F(MotorWorld, FacingTheCameraAFullTiltAwayTurnsRoundInAQuarterSecond) {
         frames++;
     }
     EXPECT_NEAR(frames / 60.0, 0.25, 0.04);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Boost, TriplesForwardSpeedOnceForItsDelay) {
+    cs::test::GameplayWorld w;
+    w.playLevel(1);
+    auto car = w.controller().playerRef;
+    auto motor = car->getComponent<DualStickShooterCharaMotor>();
+    auto nos = car->getComponent<NOSHandler>();
+    EXPECT_TRUE(car->findChild("BallForce")->activeSelf() == false) << "hidden in versus";
+    motor->forwardSpeed = 10;
+    nos->nosDelay = 3;
+    w.engine().findPath("Canvas/Gameplay Buttons/BoostButton")->getComponent<Button>()->press();
+    w.frames(1);
+    EXPECT_EQ(motor->forwardSpeed, 30);
+    w.seconds(2.9);
+    EXPECT_EQ(motor->forwardSpeed, 30);
+    w.seconds(0.2);
+    EXPECT_EQ(motor->forwardSpeed, 10);
+    w.engine().input().pressKey("N");
+    w.seconds(1);
+    EXPECT_EQ(motor->forwardSpeed, 10) << "one boost per car";
+}
+
+TEST(BallStrike, EveryTouchPushesTheBallAlongTheCarsHeadingAsHardAsTheCarIsFast) {
+    cs::test::GameplayWorld w;
+    w.playLevel(1);
+    auto& c = w.controller();
+    auto carBody = c.playerRef->getComponent<PhysicsBody>();
+    auto ballBody = c.currentBall->getComponent<PhysicsBody>();
+    // Facing +x while sliding sideways at 8: the strike follows the heading, not the motion.
+    c.playerRef->transform().setRotation(Quat::euler(0, 90, 0));
+    carBody->setVelocity({0, 0, 8});
+    ballBody->setVelocity({});
+    Collision touch;
+    touch.gameObject = c.currentBall;
+    touch.body = ballBody;
+    ContactDispatch::collisionEnter(*c.playerRef->getComponent<NOSHandler>(), touch);
+    Vec3 v = ballBody->velocity();
+    EXPECT_NEAR(v.x, 8, 0.01f);
+    EXPECT_NEAR(v.z, 0, 0.01f);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"
-#include "support/GameplayWorld.h"
+#include "tests/support/GameplayWorld.h"
 
 namespace cs {
 namespace {

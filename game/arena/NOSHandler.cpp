@@ -1,0 +1,51 @@
+#include "game/arena/NOSHandler.h"
+
+#include "game/arena/DualStickShooterCharaMotor.h"
+#include "game/arena/PortingStatus.h"
+#include "game/gameplay/GameplayScript_Handler.h"
+#include "game/level/LevelModel_Handler.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsBody.h"
+
+using namespace cs;
+
+void NOSHandler::fields(FieldVisitor& v) {
+    v("isInNos", isInNos);
+    v("nosDelay", nosDelay);
+    v("tempNOSValue", tempNOSValue);
+    v("ballForce", ballForce);
+}
+
+void NOSHandler::operations(OperationList<NOSHandler>& ops) {
+    ops.op("startNos", &NOSHandler::startNos);
+}
+
+void NOSHandler::onStart() {
+    auto& gsh = GameplayScript_Handler::gsh;
+    bool versus = gsh && gsh->currentLevelModel && gsh->currentLevelModel->versusMode;
+    if (ballForce) ballForce->setActive(!versus);
+}
+
+void NOSHandler::onUpdate() {
+    if (engine().input().key("N") && !isInNos) {
+        isInNos = true;
+        startSequence(startNos());
+    }
+}
+
+Sequence NOSHandler::startNos() {
+    auto motor = gameObject().getComponent<DualStickShooterCharaMotor>();
+    if (!motor) co_return;
+    tempNOSValue = motor->forwardSpeed;
+    motor->forwardSpeed = motor->forwardSpeed + 2 * motor->forwardSpeed;
+    co_await wait(nosDelay);
+    motor->forwardSpeed = tempNOSValue;
+}
+
+void NOSHandler::onCollisionEnter(const Collision& hit) {
+    if (!hit.body || !hit.body->gameObject().getComponent<PortingStatus>()) return;
+    auto own = gameObject().getComponent<PhysicsBody>();
+    float strength = own ? own->speed() : 0;
+    hit.body->addForce(transform().forward() * strength, ForceMode::Impulse);
+}
