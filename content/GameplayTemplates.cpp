@@ -81,6 +81,9 @@ Ref<GameObject> computerCar(Engine& e, const std::string& name, bool friendly) {
         car.addComponent<VehicleController>();
         auto ai = car.addComponent<VehicleAIController>();
         ai->friendly = friendly;
+        // Team-mates knock the ball at the far goal, opponents at the player's own.
+        ai->pushTarget = true;
+        ai->pushTowards = {0, 0, friendly ? 60.0f : -60.0f};
         ai->maxSpeed = 80;
         ai->detectorRadius = 100;
         car.addComponent<RelocatePlayer>();

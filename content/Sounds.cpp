@@ -67,7 +67,8 @@ float oscillator(float phase, float dt) {
 
 // One loop per waveform, so the oscillator inlines into it.
 template <Voice::Wave W>
-Buffer tone(float hz, float held, const Voice& v) {
+Buffer tone(float hz, float held, const Voice& voice) {
+    const Voice v = voice;  // a local copy: the compiler need not reload it after every store
     Buffer out(std::size_t(sampleAt(v.env.length(held))));
     const float detune = std::exp2(v.detuneCents / 1200);
     const bool doubled = v.detuneCents != 0;

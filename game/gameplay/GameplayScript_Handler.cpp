@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/CarAnimatorDriver.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/vehicle/VehicleAIController.h"
 
 using namespace cs;
 
@@ -103,6 +104,9 @@ void GameplayScript_Handler::operations(OperationList<GameplayScript_Handler>& o
 void GameplayScript_Handler::onCreate() {
     engine().setTimeScale(1);
     if (!gsh) gsh = self<GameplayScript_Handler>();
+    // Computer drivers start out chasing the ball in play.
+    VehicleAIController::setTargetProvider(
+        [] { return gsh ? gsh->currentBall : Ref<GameObject>(); });
 }
 
 void GameplayScript_Handler::onStart() {

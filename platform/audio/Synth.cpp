@@ -33,20 +33,6 @@ float Noise::pink() {
     return (p0_ + p1_ + p2_ + w * 0.1848f) * 0.15f;
 }
 
-float Adsr::at(float t, float held) const {
-    if (t < 0) return 0;
-    auto level = [this](float s) {
-        if (s < attack) return s / attack;
-        s -= attack;
-        if (s < decay) return 1 - (1 - sustain) * s / decay;
-        return sustain;
-    };
-    if (t < held) return level(t);
-    const float r = t - held;
-    if (r >= release) return 0;
-    return level(held) * (1 - r / release);
-}
-
 float decayTo60dB(float t, float seconds) {
     // 10^-3 = e^-6.9078 at t == seconds.
     return t < 0 ? 0 : std::exp(-6.9077553f * t / seconds);
@@ -146,7 +132,7 @@ float softClip(float x) {
     return x < 0 ? -bent : bent;
 }
 
-std::vector<int16_t> toPcm(const Buffer& mix, float peakDb, float drive) {
+std::vector<int16_t> toPcm(Buffer mix, float peakDb, float drive) {
     std::vector<int16_t> out(mix.size(), 0);
     float peak = 0;
     for (float v : mix) peak = std::max(peak, std::abs(v));
@@ -156,15 +142,14 @@ std::vector<int16_t> toPcm(const Buffer& mix, float peakDb, float drive) {
     const bool clip = drive > 1;
     const float in = (clip ? drive : 1) / peak;
     float shapedPeak = 0;
-    Buffer shaped(mix.size());
-    for (std::size_t i = 0; i < mix.size(); ++i) {
-        shaped[i] = clip ? softClip(mix[i] * in) : mix[i] * in;
-        shapedPeak = std::max(shapedPeak, std::abs(shaped[i]));
+    for (float& v : mix) {
+        v = clip ? softClip(v * in) : v * in;
+        shapedPeak = std::max(shapedPeak, std::abs(v));
     }
     const float target = 32767.0f * std::pow(10.0f, std::min(peakDb, 0.0f) / 20.0f);
     const float g = target / shapedPeak;
     for (std::size_t i = 0; i < mix.size(); ++i) {
-        const float v = std::clamp(shaped[i] * g, -32767.0f, 32767.0f);
+        const float v = std::clamp(mix[i] * g, -32767.0f, 32767.0f);
         out[i] = int16_t(v < 0 ? -int(0.5f - v) : int(v + 0.5f));  // lround is a library call
     }
     return out;

@@ -55,8 +55,21 @@ struct Adsr {
     float release = 0.05f;
 
     // Level `t` seconds after note-on, for a note released `held` seconds after note-on.
-    float at(float t, float held) const;
+    // Inline: it runs for every sample of every note.
+    float at(float t, float held) const {
+        if (t < 0) return 0;
+        if (t < held) return level(t);
+        const float r = t - held;
+        return r >= release ? 0 : level(held) * (1 - r / release);
+    }
     float length(float held) const { return held + release; }
+
+private:
+    float level(float t) const {
+        if (t < attack) return t / attack;
+        t -= attack;
+        return t < decay ? 1 - (1 - sustain) * t / decay : sustain;
+    }
 };
 
 // Exponential decay to -60 dB over `seconds`, the shape of anything struck or plucked.
@@ -104,7 +117,7 @@ float softClip(float x);
 // Scales the loudest sample to `peakDb` below full scale. With `drive` above 1 the mix is
 // first pushed that far into the soft clipper, which squeezes the peaks for a denser sound.
 // Silence stays silent.
-std::vector<int16_t> toPcm(const Buffer& mix, float peakDb = -1, float drive = 1);
+std::vector<int16_t> toPcm(Buffer mix, float peakDb = -1, float drive = 1);
 
 // ---- Inline definitions ----
 

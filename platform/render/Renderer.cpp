@@ -73,23 +73,26 @@ uniform vec3 uLampPos[2];
 uniform vec3 uLampColor;
 uniform float uSpecular;
 uniform float uUnlit;
-uniform float uCutout;
 uniform float uShadowTexel;
 out vec4 fragColor;
 float shadowAt(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float bias = 0.0015 + 0.002 * (1.0 - abs(dot(n, uLightDir)));
+    // Four filtered compares a texel and a half apart: a soft edge for little work.
     float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadow, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel,
-                                         p.z - bias));
-    return sum / 9.0;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            sum += texture(uShadow, vec3(p.xy + (vec2(float(x), float(y)) - 0.5) * 1.5 *
+                                         uShadowTexel, p.z - bias));
+    return sum * 0.25;
 }
 void main() {
     vec4 base = texture(uTex, vUv) * uColor;
-    if (uCutout > 0.5 && base.a < 0.5) discard;
+#ifdef CUTOUT
+    // Only the cutout variant may discard: it would cost every other surface early depth tests.
+    if (base.a < 0.5) discard;
+#endif
     if (uUnlit > 0.5) {
         fragColor = vec4(base.rgb, 1.0);
         return;
@@ -154,9 +157,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* body, bool gles) {
+GLuint compile(GLenum type, const char* body, bool gles, const char* defines) {
     std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                            : "#version 330 core\n";
+    src += defines;
     src += body;
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
@@ -175,8 +179,9 @@ GLuint compile(GLenum type, const char* body, bool gles) {
 struct Program {
     GLuint id = 0;
     std::map<std::string, GLint, std::less<>> uniforms;
-    void build(const char* vs, const char* fs, bool gles) {
-        GLuint v = compile(GL_VERTEX_SHADER, vs, gles), f = compile(GL_FRAGMENT_SHADER, fs, gles);
+    void build(const char* vs, const char* fs, bool gles, const char* defines = "") {
+        GLuint v = compile(GL_VERTEX_SHADER, vs, gles, defines);
+        GLuint f = compile(GL_FRAGMENT_SHADER, fs, gles, defines);
         id = glCreateProgram();
         glAttachShader(id, v);
         glAttachShader(id, f);
@@ -244,7 +249,8 @@ bool cameraMatrices(Engine& e, float aspect, glm::mat4& view, glm::mat4& proj, V
 
 struct Renderer::Impl {
     bool gles = false;
-    Program lit, depth, sprite;
+    Program lit, litCutout, depth, sprite;
+    bool software = false;  // Mesa's llvmpipe or another CPU rasteriser
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::map<std::string, GLuint, std::less<>> textures;
     struct Pic {
@@ -255,7 +261,7 @@ struct Renderer::Impl {
     std::map<std::string, Pic, std::less<>> pictures;
     GLuint fontTex = 0, whiteTex = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
-    static constexpr int kShadowSize = 2048;
+    static constexpr int kShadowSize = 1024;
     GLuint spriteVao = 0, spriteVbo = 0;
     std::vector<SpriteVertex> batch;
     GLuint batchTex = 0;
@@ -265,6 +271,12 @@ struct Renderer::Impl {
     void init(bool isGles) {
         gles = isGles;
         lit.build(kLitVs, kLitFs, gles);
+        litCutout.build(kLitVs, kLitFs, gles, "#define CUTOUT 1\n");
+        auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::string name = renderer ? renderer : "";
+        software = name.find("llvmpipe") != std::string::npos ||
+                   name.find("softpipe") != std::string::npos ||
+                   name.find("SwiftShader") != std::string::npos;
         depth.build(kDepthVs, kDepthFs, gles);
         sprite.build(kSpriteVs, kSpriteFs, gles);
         glGenVertexArrays(1, &spriteVao);
@@ -336,6 +348,7 @@ struct Renderer::Impl {
         glDeleteBuffers(1, &spriteVbo);
         freeTarget();
         glDeleteProgram(lit.id);
+        glDeleteProgram(litCutout.id);
         glDeleteProgram(depth.id);
         glDeleteProgram(sprite.id);
     }
@@ -452,6 +465,8 @@ struct Renderer::Impl {
     // ---- the frame ----
 
     void drawFrame(Engine& e, int w, int h, int samples) {
+        // Multisampling costs a CPU rasteriser several times the frame; GPUs get it.
+        if (software) samples = 1;
         ensureTarget(w, h, samples);
         float aspect = float(w) / float(std::max(h, 1));
         glm::mat4 view(1), proj(1);
@@ -482,6 +497,7 @@ struct Renderer::Impl {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         for (MeshRenderer* mr : drawn) {
+            if (getenv("NOSHADOW")) break;
             if (!mr->castShadows || mr->material->unlit) continue;
             GpuMesh& g = gpu(mr->mesh);
             glm::mat4 m = modelMatrix(mr->transform());
@@ -497,47 +513,57 @@ struct Renderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (haveCamera) {
             glm::mat4 vp = proj * view;
-            glUseProgram(lit.id);
-            glUniformMatrix4fv(lit.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-            glUniformMatrix4fv(lit.at("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
-            glUniform3f(lit.at("uLightDir"), toLight.x, toLight.y, toLight.z);
-            glUniform3f(lit.at("uLightColor"), 0.95f, 0.86f, 0.72f);
-            glUniform3f(lit.at("uSky"), 0.48f, 0.44f, 0.42f);
-            glUniform3f(lit.at("uGround"), 0.3f, 0.22f, 0.16f);
-            glUniform3f(lit.at("uCamPos"), eye.x, eye.y, eye.z);
-            float lamps[6] = {0, 45, -30, 0, 45, 30};
-            glUniform3fv(lit.at("uLampPos"), 2, lamps);
-            glUniform3f(lit.at("uLampColor"), 0.28f, 0.2f, 0.12f);
-            glUniform1f(lit.at("uShadowTexel"), 1.0f / kShadowSize);
-            glUniform1i(lit.at("uTex"), 0);
-            glUniform1i(lit.at("uShadow"), 1);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadowTex);
             glActiveTexture(GL_TEXTURE0);
-            for (MeshRenderer* mr : drawn) {
-                GpuMesh& g = gpu(mr->mesh);
-                const Material& mat = *mr->material;
-                glm::mat4 m = modelMatrix(mr->transform());
-                glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-                glUniformMatrix4fv(lit.at("uModel"), 1, GL_FALSE, glm::value_ptr(m));
-                glUniformMatrix3fv(lit.at("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-                glUniform4f(lit.at("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-                glUniform1f(lit.at("uSpecular"), mat.specular);
-                glUniform1f(lit.at("uUnlit"), mat.unlit ? 1.0f : 0.0f);
-                glUniform1f(lit.at("uCutout"), mat.cutout ? 1.0f : 0.0f);
-                glBindTexture(GL_TEXTURE_2D, texture(mat.texture));
-                glBindVertexArray(g.vao);
-                glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            for (Program* prog : {&lit, &litCutout}) {
+                bool cutout = prog == &litCutout;
+                setLitUniforms(*prog, vp, lightVp, toLight, eye);
+                for (MeshRenderer* mr : drawn) {
+                    const Material& mat = *mr->material;
+                    if (mat.cutout != cutout) continue;
+                    if (getenv("NOROOM") && mr->gameObject().path().rfind("Room",0)==0) continue;
+                    GpuMesh& g = gpu(mr->mesh);
+                    glm::mat4 m = modelMatrix(mr->transform());
+                    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+                    glUniformMatrix4fv(prog->at("uModel"), 1, GL_FALSE, glm::value_ptr(m));
+                    glUniformMatrix3fv(prog->at("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+                    glUniform4f(prog->at("uColor"), mat.color.r, mat.color.g, mat.color.b,
+                                mat.color.a);
+                    glUniform1f(prog->at("uSpecular"), mat.specular);
+                    glUniform1f(prog->at("uUnlit"), mat.unlit ? 1.0f : 0.0f);
+                    glBindTexture(GL_TEXTURE_2D, texture(mat.texture));
+                    glBindVertexArray(g.vao);
+                    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+                }
             }
             drawParticles(e, vp, view);
         }
-        drawCanvas(e, w, h);
+        if (!getenv("NOUI")) drawCanvas(e, w, h);
         if (target.msFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.fbo);
             glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glBindVertexArray(0);
+    }
+
+    void setLitUniforms(Program& p, const glm::mat4& vp, const glm::mat4& lightVp,
+                        glm::vec3 toLight, Vec3 eye) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniformMatrix4fv(p.at("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
+        glUniform3f(p.at("uLightDir"), toLight.x, toLight.y, toLight.z);
+        glUniform3f(p.at("uLightColor"), 0.95f, 0.86f, 0.72f);
+        glUniform3f(p.at("uSky"), 0.48f, 0.44f, 0.42f);
+        glUniform3f(p.at("uGround"), 0.3f, 0.22f, 0.16f);
+        glUniform3f(p.at("uCamPos"), eye.x, eye.y, eye.z);
+        float lamps[6] = {0, 45, -30, 0, 45, 30};
+        glUniform3fv(p.at("uLampPos"), 2, lamps);
+        glUniform3f(p.at("uLampColor"), 0.28f, 0.2f, 0.12f);
+        glUniform1f(p.at("uShadowTexel"), 1.0f / kShadowSize);
+        glUniform1i(p.at("uTex"), 0);
+        glUniform1i(p.at("uShadow"), 1);
     }
 
     void drawParticles(Engine& e, const glm::mat4& vp, const glm::mat4& view) {

@@ -27,7 +27,7 @@ public:
     // it is behind the camera or there is no camera.
     static bool project(Engine& engine, Vec3 world, int width, int height, float& x, float& y);
 
-    int msaaSamples = 1;
+    int msaaSamples = 4;  // on GPUs; software rasterisers draw without
 
 private:
     struct Impl;

@@ -51,6 +51,8 @@ void VehicleAIController::fields(FieldVisitor& v) {
     v("maxSpeed", maxSpeed);
     v("detectorRadius", detectorRadius);
     v("friendly", friendly);
+    v("pushTarget", pushTarget);
+    v("pushTowards", pushTowards);
 }
 
 void VehicleAIController::setTargetProvider(std::function<Ref<GameObject>()> provider) {
@@ -149,7 +151,23 @@ void VehicleAIController::onPhysicsStep() {
     }
 
     const Transform& t = transform();
-    Vec3 local = t.rotation().inverse() * (chaseTarget->transform().position() - t.position());
+    Vec3 aim = chaseTarget->transform().position();
+    if (pushTarget) {
+        // Line up behind the target, seen from where it should go, before driving through it.
+        Vec3 toGoal{pushTowards.x - aim.x, 0, pushTowards.z - aim.z};
+        toGoal = toGoal.normalized();
+        Vec3 fromTarget{t.position().x - aim.x, 0, t.position().z - aim.z};
+        float behind = -dot(fromTarget.normalized(), toGoal);
+        if (behind < 0.6f && fromTarget.length() > 1.0f) {
+            Vec3 side{toGoal.z, 0, -toGoal.x};
+            if (dot(fromTarget, side) < 0) side = -side;
+            // Ahead of the target: swing wide round it; beside it: drop in behind it.
+            aim = aim - toGoal * 5.0f + (behind < 0 ? side * 6.0f : Vec3{});
+        } else {
+            aim = aim + toGoal * 2.0f;
+        }
+    }
+    Vec3 local = t.rotation().inverse() * (aim - t.position());
     float angle = std::atan2(local.x, local.z) * kRadToDeg;
     float steer = std::clamp(angle / kFullLockAngle, -1.0f, 1.0f);
     // Straight behind, keep turning the way it already turns rather than flip-flopping.

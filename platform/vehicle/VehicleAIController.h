@@ -29,6 +29,10 @@ public:
     float maxSpeed = 80;
     float detectorRadius = 100;
     bool friendly = false;
+    // Where the driver tries to knock its target: it goes round behind the target on the line
+    // from that point, then drives through. Off, it drives straight at the target.
+    bool pushTarget = false;
+    Vec3 pushTowards;
 
     void fields(FieldVisitor& v) override;
 
