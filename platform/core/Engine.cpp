@@ -545,6 +545,8 @@ void Engine::destroyNow(const std::vector<std::shared_ptr<GameObject>>& roots,
         if (c->created_) c->onDestroy();
     for (const auto& c : comps) c->markDestroyed();
     for (const auto& g : objs) g->markDestroyed();
+    // A destroy hook may have started a sequence or a call; it dies with its owner.
+    for (const auto& c : comps) stopSequences(*c);
 
     for (const auto& r : roots) {
         if (GameObject* p = r->transform_.parent(); p && p->alive()) {

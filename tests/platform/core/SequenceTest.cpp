@@ -159,3 +159,36 @@ TEST(SceneLoad, DiscardsSequencesAndScheduledCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+class StartsOnDestroy : public Component {
+    CS_COMPONENT(StartsOnDestroy)
+public:
+    int* steps = nullptr;
+    Sequence tick() {
+        for (;;) {
+            ++*steps;
+            co_await wait(0);
+        }
+    }
+
+protected:
+    void onDestroy() override { startSequence(tick()); }
+};
+
+TEST(Sequence, OneStartedByADestroyHookEndsWithItsOwner) {
+    TestWorld world;
+    world.boot();
+    int steps = 0;
+    auto c = world.engine().createObject("d")->addComponent<StartsOnDestroy>();
+    c->steps = &steps;
+    world.engine().destroy(c->gameObject());
+    world.frames(1);
+    int after = steps;
+    world.frames(5);
+    EXPECT_EQ(steps, after);
+    EXPECT_EQ(world.engine().sequenceCount(), 0u);
+}
+
+}  // namespace
