@@ -2,6 +2,7 @@
 
 #include "app/Autopilot.h"
 #include "content/Scenes.h"
+#include "content/Sounds.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -18,6 +19,7 @@ struct GameSession::Backends {
 GameSession::GameSession(EngineOptions options, PrefsStore& prefs)
     : engine_(options), backends_(std::make_unique<Backends>(engine_)) {
     engine_.setPrefs(&prefs);
+    content::registerGameClips();
     content::registerScenes(engine_);
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -189,7 +192,7 @@ Buffer crash(Noise& noise) {
 // A hand clap is a few quick slaps and a short room tail.
 Buffer clap(Noise& noise, float centreHz) {
     Buffer out(std::size_t(sampleAt(0.16f)));
-    Biquad bp = Biquad::bandPass(kFs, centreHz, 1.6f);
+    Biquad bp = Biquad::bandPass(kFs, centreHz, 1.2f);
     const float slaps[] = {0, 0.008f, 0.017f};
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = float(i) / kFs;
@@ -218,12 +221,19 @@ private:
     std::size_t next_ = 0;
 };
 
-// ---- Music: a loop that wraps the tails of its last notes round to its start ----
+// ---- Music ----
 
 struct Note {
     float beat, note, beats;
 };
 
+// Every note played twice more, fainter, `delayBeats` apart.
+struct Echo {
+    float delayBeats = 0, feedback = 0;
+};
+
+// Whole beats of music. Everything added wraps round from the end to the start, so the tails
+// of the last notes sound over the first ones and the loop joins without a seam.
 class Loop {
 public:
     Loop(int samplesPerBeat, int beats)
@@ -235,18 +245,17 @@ public:
         synth::mix(buf_, b, at(beat), gain, true);
     }
     // Notes repeat a lot in a loop: each distinct pitch and length is rendered once.
-    void play(const std::vector<Note>& notes, const Voice& v, float legato) {
+    void play(const std::vector<Note>& notes, const Voice& v, float legato, Echo echo = {}) {
         std::map<std::pair<float, float>, Buffer> rendered;
         for (const auto& n : notes) {
             auto [it, fresh] = rendered.try_emplace({n.note, n.beats});
             if (fresh) it->second = tone(noteHz(n.note), seconds(n.beats * legato), v);
             add(n.beat, it->second);
+            if (echo.feedback > 0) {
+                add(n.beat + echo.delayBeats, it->second, echo.feedback);
+                add(n.beat + 2 * echo.delayBeats, it->second, echo.feedback * echo.feedback * 0.6f);
+            }
         }
-    }
-    // A dotted-eighth echo, as circular taps so it too joins the loop seamlessly.
-    void echo(const Buffer& dry, float delayBeats, float feedback) {
-        synth::mix(buf_, dry, at(delayBeats), feedback, true);
-        synth::mix(buf_, dry, at(2 * delayBeats), feedback * feedback * 0.6f, true);
     }
     Buffer& buffer() { return buf_; }
 
@@ -285,7 +294,7 @@ Buffer menuMusic() {
     bass.wave = Voice::Wave::Triangle;
     bass.env = {0.006f, 0.5f, 0.55f, 0.12f};
     bass.cutoffHz = 650;
-    bass.gain = 0.28f;
+    bass.gain = 0.24f;
 
     std::vector<Note> keyNotes, bassNotes;
     for (int bar = 0; bar < 4; ++bar) {
@@ -311,27 +320,14 @@ Buffer menuMusic() {
     lead.vibratoDelay = 0.18f;
     lead.cutoffHz = 2800;
     lead.gain = 0.3f;
-    Loop leadLoop(29400, 16);
-    leadLoop.play(phrase(0, {{69, 1},
-                             {72, 0.5f},
-                             {74, 0.5f},
-                             {72, 1},
-                             {69, 1},
-                             {74, 1.5f},
-                             {72, 0.5f},
-                             {69, 1},
-                             {65, 1},
-                             {67, 1},
-                             {69, 0.5f},
-                             {70, 0.5f},
-                             {74, 1},
-                             {72, 1},
-                             {70, 1},
-                             {69, 1},
-                             {67, 2}}),
-                  lead, 0.9f);
-    synth::mix(loop.buffer(), leadLoop.buffer(), 0, 1, true);
-    loop.echo(leadLoop.buffer(), 0.75f, 0.3f);
+    std::vector<Note> melody;
+    for (const auto& bar : {phrase(0, {{69, 1}, {72, 0.5f}, {74, 0.5f}, {72, 1}, {69, 1}}),
+                            phrase(4, {{74, 1.5f}, {72, 0.5f}, {69, 1}, {65, 1}}),
+                            phrase(8, {{67, 1}, {69, 0.5f}, {70, 0.5f}, {74, 1}, {72, 1}}),
+                            phrase(12, {{70, 1}, {69, 1}, {67, 2}})}) {
+        melody.insert(melody.end(), bar.begin(), bar.end());
+    }
+    loop.play(melody, lead, 0.9f, {0.75f, 0.3f});  // a dotted-eighth echo
 
     const Buffer thump = kick();
     Takes rims(3, [&] { return rim(noise); });
@@ -408,21 +404,18 @@ Buffer gameplayMusic() {
     const std::initializer_list<std::pair<float, float>> barC = {
         {84, 0.5f}, {83, 0.5f}, {81, 0.5f}, {76, 0.5f}, {81, 0.5f}, {83, 0.5f}, {84, 1}};
     std::vector<Note> melody;
-    const auto play = [&](float beat, std::initializer_list<std::pair<float, float>> run) {
+    const auto tune = [&](float beat, std::initializer_list<std::pair<float, float>> run) {
         for (const Note& n : phrase(beat, run)) melody.push_back(n);
     };
-    play(0, barA);
-    play(4, barB);
-    play(8, barC);
-    play(12, {{81, 0.5f}, {79, 0.5f}, {77, 0.5f}, {81, 0.5f}, {79, 1.5f}, {0, 0.5f}});
-    play(16, barA);
-    play(20, barB);
-    play(24, {{84, 0.5f}, {83, 0.5f}, {81, 0.5f}, {84, 0.5f}, {88, 1}, {86, 1}});
-    play(28, {{84, 0.5f}, {81, 0.5f}, {77, 0.5f}, {81, 0.5f}, {83, 0.5f}, {79, 0.5f}, {74, 1}});
-    Loop leadLoop(18900, 32);
-    leadLoop.play(melody, lead, 0.85f);
-    synth::mix(loop.buffer(), leadLoop.buffer(), 0, 1, true);
-    loop.echo(leadLoop.buffer(), 0.75f, 0.22f);
+    tune(0, barA);
+    tune(4, barB);
+    tune(8, barC);
+    tune(12, {{81, 0.5f}, {79, 0.5f}, {77, 0.5f}, {81, 0.5f}, {79, 1.5f}, {0, 0.5f}});
+    tune(16, barA);
+    tune(20, barB);
+    tune(24, {{84, 0.5f}, {83, 0.5f}, {81, 0.5f}, {84, 0.5f}, {88, 1}, {86, 1}});
+    tune(28, {{84, 0.5f}, {81, 0.5f}, {77, 0.5f}, {81, 0.5f}, {83, 0.5f}, {79, 0.5f}, {74, 1}});
+    loop.play(melody, lead, 0.85f, {0.75f, 0.22f});
 
     const float hatAccent[4] = {0.09f, 0.035f, 0.06f, 0.035f};
     const Buffer thump = kick();
@@ -445,8 +438,9 @@ Buffer gameplayMusic() {
         }
         if (bar % 4 == 0) loop.add(b, crash(noise), 0.12f);
     }
-    for (int s = 1; s < 4; ++s)
+    for (int s = 1; s < 4; ++s) {
         loop.add(31 + 0.25f * float(s), snares.next(), 0.12f + 0.06f * float(s));
+    }
     return std::move(loop.buffer());
 }
 
@@ -476,8 +470,9 @@ Buffer levelComplete() {
         synth::mix(out, tone(noteHz(arp[i] + 12), 0.12f, shine), at);
     }
     const auto chord = sampleAt(0.45f);
-    for (float n : {72.0f, 76.0f, 79.0f, 84.0f})
+    for (float n : {72.0f, 76.0f, 79.0f, 84.0f}) {
         synth::mix(out, tone(noteHz(n), 1.0f, brass), chord);
+    }
     synth::mix(out, tone(noteHz(88), 1.0f, shine), chord);
     synth::mix(out, tone(noteHz(48), 1.0f, brass), chord, 1.2f);
     synth::mix(out, kick(), chord, 0.5f);
@@ -517,8 +512,9 @@ Buffer levelFailed() {
     Buffer out(std::size_t(sampleAt(2.4f)));
     // Down by semitones: wah, wah, wah, waaah.
     const float notes[] = {55, 54, 53};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         synth::mix(out, wahNote(notes[i], 0.38f, false), sampleAt(0.45f * float(i)));
+    }
     synth::mix(out, wahNote(52, 0.85f, true), sampleAt(1.35f));
     fadeOut(out, 0.05f);
     return out;
@@ -549,8 +545,9 @@ Buffer rewardClaimed() {
 
     // A quick sparkle up the C major chord...
     const float arp[] = {84, 88, 91, 96, 100, 103};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         synth::mix(out, tone(noteHz(arp[i]), 0.45f, bell), sampleAt(0.045f * float(i)));
+    }
 
     // ...the coin: inharmonic partials over a bright scrape...
     const auto ching = sampleAt(0.3f);
@@ -586,15 +583,16 @@ Buffer crowdCheer() {
     Noise noise(59);
     Biquad roar = Biquad::bandPass(kFs, 750, 0.6f);
     Biquad hiss = Biquad::bandPass(kFs, 2300, 1.2f);
-    struct Voices {
+    struct Group {
         Biquad band;
-        synth::OnePole wobble;
-        float level;
+        synth::OnePole glide;
+        float target = 0;
+        std::size_t holdUntil = 0;
     };
-    std::vector<Voices> voices;
+    std::vector<Group> groups;
     for (int i = 0; i < 6; ++i) {
-        voices.push_back({Biquad::bandPass(kFs, 450 + 2100 * noise.uniform(), 2.5f),
-                          synth::OnePole::lowPass(kFs, 3 + 4 * noise.uniform()), 0});
+        groups.push_back({Biquad::bandPass(kFs, 450 + 2100 * noise.uniform(), 2.5f),
+                          synth::OnePole::lowPass(kFs, 4 + 4 * noise.uniform())});
     }
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = float(i) / kFs;
@@ -603,17 +601,21 @@ Buffer crowdCheer() {
                                      : std::pow(1 - (t - 1.2f) / (length - 1.2f), 1.6f);
         const float pink = noise.pink();
         float s = roar.process(pink) + 0.35f * hiss.process(noise.white());
-        for (auto& v : voices) {
-            // Each group's loudness drifts at a few hertz.
-            v.level = v.wobble.lowPass(std::abs(noise.white()) * 4);
-            s += v.band.process(noise.white()) * v.level * v.level * 0.5f;
+        for (auto& g : groups) {
+            // Each group of voices heads for a new loudness every tenth of a second or so.
+            if (i >= g.holdUntil) {
+                g.target = noise.uniform();
+                g.holdUntil = i + std::size_t(sampleAt(0.08f + 0.17f * noise.uniform()));
+            }
+            const float level = g.glide.lowPass(g.target);
+            s += g.band.process(noise.white()) * level * level * 1.5f;
         }
         out[i] = s * swell;
     }
-    const float centres[] = {1100, 1400, 1800};
+    const float centres[] = {1300, 1700, 2200};
     for (int i = 0; i < 11; ++i) {
         const float at = 0.25f + 1.8f * noise.uniform();
-        const float gain = 0.25f + 0.3f * noise.uniform();
+        const float gain = 2.5f + 1.5f * noise.uniform();  // claps stand out of the roar
         synth::mix(out, clap(noise, centres[i % 3]), sampleAt(at), gain);
     }
     fadeOut(out, 0.05f);
@@ -631,7 +633,7 @@ Buffer whistle() {
     float phase = 0, pea = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = float(i) / kFs;
-        const float spin = 38 * (1 + 0.6f * drift.lowPass(noise.white()));
+        const float spin = 38 * (1 + 8 * drift.lowPass(noise.white()));  // never quite even
         const float w = synth::sine(advance(pea, spin / kFs));
         const float blow = std::min(1.0f, t / 0.04f);  // the pitch settles as the breath builds
         const float hz = 2750 + 300 * blow + 170 * std::tanh(2.5f * w);
@@ -640,6 +642,7 @@ Buffer whistle() {
         const float s = synth::sine(p) + 0.05f * synth::sine(2 * p);
         out[i] = (s * am + 0.08f * breath.process(noise.white())) * env.at(t, length - 0.07f);
     }
+    fadeOut(out, 0.005f);
     return out;
 }
 
@@ -692,7 +695,7 @@ void registerGameClips(ClipLibrary& library) {
         {"level-complete", levelComplete, 1.2f},
         {"level-failed", levelFailed, 1.2f},
         {"reward-claimed", rewardClaimed, 1.2f},
-        {"crowd-cheer", crowdCheer, 1.5f},
+        {"crowd-cheer", crowdCheer, 1.4f},
         {"whistle", whistle, 1},
         {"tick", tick, 1},
     };

@@ -95,32 +95,26 @@ void Biquad::set(float b0, float b1, float b2, float a0, float a1, float a2) {
     a2_ = a2 / a0;
 }
 
-float Biquad::process(float x) {
-    // Transposed direct form II: two state values, well behaved while the filter sweeps.
-    const float y = b0_ * x + z1_;
-    z1_ = b1_ * x - a1_ * y + z2_;
-    z2_ = b2_ * x - a2_ * y;
-    return y;
-}
-
 void mix(Buffer& dst, const Buffer& src, std::ptrdiff_t at, float gain, bool wrap) {
     const auto n = std::ptrdiff_t(dst.size());
     if (n == 0) return;
-    std::size_t i = 0;
-    std::ptrdiff_t j = at;
-    if (wrap) {
-        j %= n;
-        if (j < 0) j += n;
-    } else if (j < 0) {
-        i = std::size_t(-j);
-        j = 0;
+    // Contiguous runs, so the adds vectorise: the part that fits, then what wraps or drops.
+    auto add = [&](std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t offset) {
+        for (std::ptrdiff_t i = from; i < to; ++i)
+            dst[std::size_t(i + offset)] += src[std::size_t(i)] * gain;
+    };
+    const auto len = std::ptrdiff_t(src.size());
+    if (!wrap) {
+        add(std::max<std::ptrdiff_t>(0, -at), std::min(len, n - at), at);
+        return;
     }
-    for (; i < src.size(); ++i, ++j) {
-        if (j == n) {
-            if (!wrap) return;
-            j = 0;
-        }
-        dst[std::size_t(j)] += src[i] * gain;
+    std::ptrdiff_t start = at % n;
+    if (start < 0) start += n;
+    for (std::ptrdiff_t done = 0; done < len;) {
+        const std::ptrdiff_t run = std::min(len - done, n - start);
+        add(done, done + run, start - done);
+        done += run;
+        start = 0;
     }
 }
 

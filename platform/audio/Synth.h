@@ -96,7 +96,13 @@ public:
     void setLowPass(float sampleRate, float hz, float q = 0.7071f);
     void setHighPass(float sampleRate, float hz, float q = 0.7071f);
     void setBandPass(float sampleRate, float hz, float q = 1);
-    float process(float x);
+    float process(float x) {
+        // Transposed direct form II: two state values, well behaved while the filter sweeps.
+        const float y = b0_ * x + z1_;
+        z1_ = b1_ * x - a1_ * y + z2_;
+        z2_ = b2_ * x - a2_ * y;
+        return y;
+    }
 
 private:
     void set(float b0, float b1, float b2, float a0, float a1, float a2);
@@ -122,7 +128,7 @@ std::vector<int16_t> toPcm(Buffer mix, float peakDb = -1, float drive = 1);
 // ---- Inline definitions ----
 
 namespace detail {
-// Without SSE4.1 std::floor is a library call; a truncating cast is several times cheaper.
+// x - floor(x) for the small values phases take.
 inline float frac(float x) {
     const float f = x - float(int(x));
     return f < 0 ? f + 1 : f;

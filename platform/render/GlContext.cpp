@@ -9,8 +9,8 @@ namespace cs {
 namespace {
 
 bool initVideo(bool offscreen, std::string& error) {
-    // Subsystem init is counted, so each context holds one reference of its own.
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && offscreen && !GlContext::displayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (offscreen && !GlContext::displayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no video: ") + SDL_GetError();
         return false;
@@ -75,7 +75,8 @@ std::unique_ptr<GlContext> GlContext::createOffscreen(std::string& error) {
 GlContext::~GlContext() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem and its GL driver stay loaded for the process: reloading Mesa for
+    // the next context buys nothing, and an unloaded driver leaves leak reports unreadable.
 }
 
 void GlContext::makeCurrent() {

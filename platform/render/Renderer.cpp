@@ -360,7 +360,7 @@ struct Renderer::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, img.pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, getenv("NEAREST") ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -531,7 +531,7 @@ struct Renderer::Impl {
                     glUniform4f(prog->at("uColor"), mat.color.r, mat.color.g, mat.color.b,
                                 mat.color.a);
                     glUniform1f(prog->at("uSpecular"), mat.specular);
-                    glUniform1f(prog->at("uUnlit"), mat.unlit ? 1.0f : 0.0f);
+                    glUniform1f(prog->at("uUnlit"), (mat.unlit || getenv("UNLIT")) ? 1.0f : 0.0f);
                     glBindTexture(GL_TEXTURE_2D, texture(mat.texture));
                     glBindVertexArray(g.vao);
                     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/Sounds.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "game/level/LevelModel_Handler.h"
 #include "platform/audio/AudioBackend.h"
@@ -21,6 +22,7 @@ public:
     explicit GameplayWorld(uint64_t seed = 1, int fps = 60)
         : engine_(EngineOptions{fps, seed, true}), physics_(engine_), nav_(engine_) {
         engine_.setPrefs(&prefs_);
+        content::registerGameClips();
         content::registerScenes(engine_);
         AudioBackend::current().clearEvents();
     }

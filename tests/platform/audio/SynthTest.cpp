@@ -160,6 +160,9 @@ TEST(SynthTest, MixWrapsRoundALoopOrDropsTheOverflow) {
     EXPECT_EQ(early, (Buffer{2, 3, 0, 0}));
     mix(early, src, -1, 1, true);
     EXPECT_EQ(early, (Buffer{4, 6, 0, 1}));
+    Buffer tiny(2, 0);
+    mix(tiny, src, 1, 1, true);  // longer than the loop: round more than once
+    EXPECT_EQ(tiny, (Buffer{2, 4}));
 }
 
 TEST(SynthTest, PcmPeaksAtTheTargetAndDriveSqueezesWithoutClipping) {
