@@ -156,18 +156,20 @@ void buildGameplayScene(Engine& e, int environment) {
     auto hud = e.createObject("HUD", cv);
     auto timerPanel = panel(e, hud.get(), "TimerPanel", {0, 480, 0});
     c->timerText = label(e, timerPanel.get(), "Timer", "47", {});
-    c->team_name = label(e, hud.get(), "TeamName", "", {-700, 480, 0}, 40);
-    c->AI_team_name = label(e, hud.get(), "AITeamName", "", {700, 480, 0}, 40);
+    c->team_name = label(e, hud.get(), "TeamName", "", {-300, 405, 0}, 34);
+    c->AI_team_name = label(e, hud.get(), "AITeamName", "", {300, 405, 0}, 34);
     c->versusGoals = panel(e, hud.get(), "VersusGoals", {-300, 480, 0}, false);
     c->timerGoals = panel(e, hud.get(), "TimerGoals", {-300, 480, 0}, false);
-    c->playerScoreText = label(e, hud.get(), "PlayerScore", "0", {-300, 400, 0});
+    c->playerScoreText = label(e, hud.get(), "PlayerScore", "0", {-300, 480, 0});
     auto npcGoals = panel(e, hud.get(), "NpcGoals", {300, 480, 0}, false);
     label(e, npcGoals.get(), "NpcScore", "0", {});
     c->npcGoals = npcGoals;
-    auto shots = panel(e, hud.get(), "ShotsPanel", {-700, 380, 0}, false);
+    auto shots = panel(e, hud.get(), "ShotsPanel", {-640, 480, 0}, false);
     c->ShotsText = label(e, shots.get(), "Shots", "", {});
     c->numberOfShotsAllowed = shots;
-    auto shotClock = panel(e, hud.get(), "ShotClockPanel", {0, 380, 0});
+    // A frame without a picture of its own: only the running shot clock shows.
+    auto shotClock = e.createObject("ShotClockPanel", hud.get());
+    shotClock->transform().setLocalPosition({0, 380, 0});
     c->shotStatus = label(e, shotClock.get(), "ShotStatus", "10:00", {});
     // The last two seconds of a shot pulse red.
     AnimatorState hurry{
