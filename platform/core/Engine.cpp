@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -91,7 +92,11 @@ private:
 }  // namespace
 
 Engine::Engine(EngineOptions options) : options_(options), random_(options.seed) {
-    assert(!currentEngine && "one engine at a time");
+    // Objects find their engine through Engine::current(): a second one would steal it.
+    if (currentEngine) {
+        log::error("a second engine was created while one exists");
+        std::abort();
+    }
     if (options_.fps <= 0) options_.fps = 60;
     currentEngine = this;
 }

@@ -45,7 +45,7 @@ TEST_F(Menu, LoadingOverlayThenFirstRunGrantAndCoinLabels) {
     EXPECT_EQ(SoundManager::_SoundManager->musicSource->clip, "menu-music");
 }
 
-TEST_F(Menu, SelectLevelNeedsATeamName) {
+TEST(MenuCases, SelectLevelNeedsATeamName) {
     struct Case {
         const char* typed;
         bool accepted;
@@ -83,7 +83,7 @@ TEST_F(Menu, LevelSelectionAlwaysUnlocksTheFirstTwoButtons) {
     EXPECT_FALSE(menu().mainMenu->activeSelf());
 }
 
-TEST_F(Menu, EnvironmentsMapToTheirScenes) {
+TEST(MenuCases, EnvironmentsMapToTheirScenes) {
     for (int env : {0, 1, 2, 3, -1}) {
         GameplayWorld fresh;
         fresh.engine().boot(0);
@@ -144,7 +144,7 @@ TEST_F(Menu, GarageArrowsHideAtBothEnds) {
     EXPECT_EQ(g.currentSelected, 5);
 }
 
-TEST_F(Menu, BuyingAtTheExactPriceAndOneCoinShort) {
+TEST(MenuCases, BuyingAtTheExactPriceAndOneCoinShort) {
     struct Case {
         int balance;
         bool bought;
