@@ -25,8 +25,10 @@ bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) 
 
     std::string audioError;
     auto audio = MixerAudio::open(audioError);
-    if (audio) AudioBackend::install(audio.get());
-    else std::cout << "carsoccer: playing without sound (" << audioError << ")\n";
+    if (audio)
+        AudioBackend::install(audio.get());
+    else
+        std::cout << "carsoccer: playing without sound (" << audioError << ")\n";
 
     log::setSink([](LogLevel level, std::string_view text) {
         std::cout << (level == LogLevel::Error ? "error: " : "log: ") << text << "\n";
@@ -43,8 +45,7 @@ bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) 
         engine.addSystem(&input);
         engine.addSystem(&renderer);
         session.autopilot().setEnabled(options.autopilot);
-        // Until the main menu is playable the window opens on the saved level.
-        engine.boot(1);
+        engine.boot(0);  // the main menu
 
         Uint64 last = SDL_GetPerformanceCounter();
         bool running = true;

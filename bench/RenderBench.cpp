@@ -34,8 +34,8 @@ void BM_VersusFrame1280x720(benchmark::State& state) {
         auto frame = renderer.capture(engine, 1280, 720, error);
         benchmark::DoNotOptimize(frame.pixels.data());
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VersusFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 

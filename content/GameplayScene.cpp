@@ -195,7 +195,7 @@ void buildGameplayScene(Engine& e, int environment) {
     auto aimRegion = e.createObject("Joystick-Aim-Region", cv);
     auto aimStick = panel(e, aimRegion.get(), "AimStick", {700, -300, 0});
     // The boost button holds the boost key while pressed.
-    auto boost = button(e, gameplayButtons.get(), "BoostButton", "BOOST", {760, -380, 0});
+    auto boost = button(e, gameplayButtons.get(), "BoostButton", "BOOST", {420, -440, 0});
     boost->addAction(boost->gameObject().addComponent<KeyButton>(), "Press");
     c->gpButtons = {pause->gameObject().self(), info->gameObject().self(),
                     boost->gameObject().self(), aimStick};

@@ -95,7 +95,8 @@ void dressTable(Engine& e) {
         } else if (n.rfind("Border", 0) == 0) {
             // The collider reaches the ceiling; the cushion people see is low, the rest glass.
             float bottom = -s.y / 2;
-            draw(g, roundMesh({s.x, kCushionHeight, s.z}, 0.5f, {0, bottom + kCushionHeight / 2, 0}),
+            draw(g,
+                 roundMesh({s.x, kCushionHeight, s.z}, 0.5f, {0, bottom + kCushionHeight / 2, 0}),
                  wood);
         } else if (n.rfind("Goal", 0) == 0 && n.find("Mouth") == std::string::npos &&
                    n.find("Lintel") == std::string::npos) {
@@ -140,14 +141,29 @@ void dressTable(Engine& e) {
     for (const auto& w : walls) {
         part(e, room.get(), "Wall", w.at, boxMesh(w.size), plaster, false);
         Vec3 sk{std::max(w.size.x, 6.0f), 8, std::max(w.size.z, 6.0f)};
-        part(e, room.get(), "Skirting", {w.at.x * 0.99f, kFloorY + 4, w.at.z * 0.99f},
-             boxMesh(sk), skirting, false);
+        part(e, room.get(), "Skirting", {w.at.x * 0.99f, kFloorY + 4, w.at.z * 0.99f}, boxMesh(sk),
+             skirting, false);
     }
     // A rug under the table and a sideboard against the far wall warm the room up.
     part(e, room.get(), "Rug", {0, kFloorY + 0.1f, 0},
          mesh("rug", [] { return Mesh::plane(150, 210, 1); }),
          material("rug", {0.55f, 0.12f, 0.1f, 1}, {}, 0.0f), false);
     part(e, room.get(), "Sideboard", {-90, kFloorY + 20, 245}, roundMesh({90, 40, 22}, 2), wood);
+    // A bright window on the far wall and framed pictures down both sides.
+    auto frameWood = material("frame", {0.35f, 0.2f, 0.1f, 1}, "wood", 0.4f);
+    part(e, room.get(), "WindowFrame", {170, 30, 257}, boxMesh({110, 80, 3}), frameWood, false);
+    part(e, room.get(), "WindowGlass", {170, 30, 255}, boxMesh({100, 70, 2}),
+         material("sky", {0.75f, 0.86f, 1.0f, 1}, {}, 0, true), false);
+    part(e, room.get(), "WindowBar", {170, 30, 254}, boxMesh({3, 70, 2}), frameWood, false);
+    const Color art[] = {{0.85f, 0.35f, 0.2f, 1}, {0.2f, 0.45f, 0.7f, 1}, {0.9f, 0.75f, 0.3f, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (float side : {-1.0f, 1.0f}) {
+            float z = -120.0f + 120.0f * i;
+            part(e, room.get(), "PictureFrame", {side * 257, 50, z}, boxMesh({3, 46, 60}),
+                 frameWood, false);
+            part(e, room.get(), "Picture", {side * 255, 50, z}, boxMesh({2, 38, 52}),
+                 material("art" + std::to_string(i), art[i], "plaster", 0.1f), false);
+        }
 
     // Two pendant lamps over the table; their glowing undersides sit in the light's path.
     auto shade = material("shade", {0.1f, 0.32f, 0.18f, 1}, {}, 0.7f);
@@ -168,9 +184,8 @@ void dressTable(Engine& e) {
 // ---- effects ----
 
 void dressEffects(Engine& e) {
-    const std::vector<Color> party = {{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1},
-                                      {0.3f, 0.75f, 1, 1}, {0.5f, 1, 0.4f, 1},
-                                      {1, 0.5f, 0.95f, 1}, {1, 1, 1, 1}};
+    const std::vector<Color> party = {{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.75f, 1, 1},
+                                      {0.5f, 1, 0.4f, 1},  {1, 0.5f, 0.95f, 1}, {1, 1, 1, 1}};
     if (auto g = e.findPath("table_particales/Confetti")) {
         g->transform().setPosition({0, 30, 0});
         auto p = g->addComponent<ParticleSystem>();
@@ -179,6 +194,7 @@ void dressEffects(Engine& e) {
         p->speed = 3, p->spread = 0.6f, p->gravity = -3, p->drag = 1.2f;
         p->lifetime = 4, p->burst = 250, p->rate = 60, p->maxParticles = 800;
         p->startSize = p->endSize = 0.9f;
+        p->round = false;
         p->endColor = {1, 1, 1, 0.6f};
         p->palette = party;
     }
@@ -265,10 +281,10 @@ void dressInterface(Engine& e) {
     rect(e, "Canvas/Gameplay Buttons/PauseButton", {100, 100, 0}, topRight);
     rect(e, "Canvas/Gameplay Buttons/InfoButton", {100, 100, 0}, topRight);
     rect(e, "Canvas/Gameplay Buttons/SkipButton", {170, 90, 0}, topRight);
-    rect(e, "Canvas/Gameplay Buttons/GoalBanner", {760, 220, 0});
+    rect(e, "Canvas/Gameplay Buttons/GoalBanner", {700, 180, 0});
     stick(e, "Canvas/Joystick-Move-Region/MoveStick", {-1, -1, 0});
     stick(e, "Canvas/Joystick-Aim-Region/AimStick", {1, -1, 0});
-    rect(e, "Canvas/ReadySet", {760, 230, 0});
+    rect(e, "Canvas/ReadySet", {700, 200, 0});
     for (int n = 1; n <= 3; ++n) {
         std::string path = "Canvas/CountDown" + std::to_string(n);
         picture(e, path, "count" + std::to_string(n));
@@ -276,8 +292,8 @@ void dressInterface(Engine& e) {
     }
     rect(e, "Canvas/ObjectiveDialog", {1000, 520, 0});
     rect(e, "Canvas/ObjectiveDialog/OkButton", {280, 110, 0});
-    for (const char* p : {"Canvas/PausePanel", "Canvas/FailedPanel", "Canvas/CompletePanel",
-                          "Canvas/DrawPanel"})
+    for (const char* p :
+         {"Canvas/PausePanel", "Canvas/FailedPanel", "Canvas/CompletePanel", "Canvas/DrawPanel"})
         rect(e, p, {1000, 620, 0});
     // The loading panel covers any window shape; its spinner turns in the corner.
     rect(e, "Canvas/LoadingPanel", {4000, 3000, 0});
@@ -292,8 +308,8 @@ void dressInterface(Engine& e) {
 // ---- cars ----
 
 struct CarShape {
-    Vec3 body;       // length along z is body.z
-    float bodyY;     // centre of the body, car-local (ground at -0.5)
+    Vec3 body;    // length along z is body.z
+    float bodyY;  // centre of the body, car-local (ground at -0.5)
     Vec3 cabin;
     float cabinZ;
     float wheelR, wheelW, wheelbase, track;
@@ -303,18 +319,72 @@ struct CarShape {
 
 // Garage order: roadster, buggy, pickup, coupe, van, racer.
 const CarShape kShapes[6] = {
-    {{1.9f, 0.55f, 4.0f}, -0.02f, {1.6f, 0.42f, 1.1f}, -0.5f, 0.4f, 0.36f, 2.7f, 1.9f,
-     {1.0f, 0.82f, 0.1f, 1}, {0.12f, 0.12f, 0.14f, 1}, 4},
-    {{1.6f, 0.5f, 3.3f}, 0.12f, {1.4f, 0.6f, 1.3f}, -0.2f, 0.56f, 0.5f, 2.6f, 2.25f,
-     {0.5f, 0.92f, 0.15f, 1}, {0.15f, 0.15f, 0.15f, 1}, 3},
-    {{2.0f, 0.7f, 4.3f}, 0.05f, {1.8f, 0.75f, 1.5f}, 0.35f, 0.5f, 0.42f, 2.9f, 1.95f,
-     {1.0f, 0.48f, 0.1f, 1}, {0.2f, 0.2f, 0.22f, 1}, 2},
-    {{1.95f, 0.58f, 4.1f}, -0.02f, {1.6f, 0.55f, 2.0f}, -0.25f, 0.42f, 0.38f, 2.8f, 1.9f,
-     {0.92f, 0.2f, 0.72f, 1}, {0.95f, 0.95f, 0.95f, 1}, 4},
-    {{2.0f, 0.8f, 4.2f}, 0.1f, {1.9f, 0.95f, 3.2f}, -0.3f, 0.42f, 0.38f, 2.9f, 1.95f,
-     {0.1f, 0.8f, 0.82f, 1}, {0.95f, 0.95f, 0.95f, 1}, 0},
-    {{1.8f, 0.42f, 4.5f}, -0.08f, {0.8f, 0.36f, 1.1f}, -0.2f, 0.45f, 0.5f, 3.0f, 1.95f,
-     {0.96f, 0.96f, 0.98f, 1}, {0.9f, 0.1f, 0.1f, 1}, 1},
+    {{1.9f, 0.55f, 4.0f},
+     -0.02f,
+     {1.6f, 0.42f, 1.1f},
+     -0.5f,
+     0.4f,
+     0.36f,
+     2.7f,
+     1.9f,
+     {1.0f, 0.82f, 0.1f, 1},
+     {0.12f, 0.12f, 0.14f, 1},
+     4},
+    {{1.6f, 0.5f, 3.3f},
+     0.12f,
+     {1.4f, 0.6f, 1.3f},
+     -0.2f,
+     0.56f,
+     0.5f,
+     2.6f,
+     2.25f,
+     {0.5f, 0.92f, 0.15f, 1},
+     {0.15f, 0.15f, 0.15f, 1},
+     3},
+    {{2.0f, 0.7f, 4.3f},
+     0.05f,
+     {1.8f, 0.75f, 1.5f},
+     0.35f,
+     0.5f,
+     0.42f,
+     2.9f,
+     1.95f,
+     {1.0f, 0.48f, 0.1f, 1},
+     {0.2f, 0.2f, 0.22f, 1},
+     2},
+    {{1.95f, 0.58f, 4.1f},
+     -0.02f,
+     {1.6f, 0.55f, 2.0f},
+     -0.25f,
+     0.42f,
+     0.38f,
+     2.8f,
+     1.9f,
+     {0.92f, 0.2f, 0.72f, 1},
+     {0.95f, 0.95f, 0.95f, 1},
+     4},
+    {{2.0f, 0.8f, 4.2f},
+     0.1f,
+     {1.9f, 0.95f, 3.2f},
+     -0.3f,
+     0.42f,
+     0.38f,
+     2.9f,
+     1.95f,
+     {0.1f, 0.8f, 0.82f, 1},
+     {0.95f, 0.95f, 0.95f, 1},
+     0},
+    {{1.8f, 0.42f, 4.5f},
+     -0.08f,
+     {0.8f, 0.36f, 1.1f},
+     -0.2f,
+     0.45f,
+     0.5f,
+     3.0f,
+     1.95f,
+     {0.96f, 0.96f, 0.98f, 1},
+     {0.9f, 0.1f, 0.1f, 1},
+     1},
 };
 
 int shapeFromName(const std::string& name) {
@@ -335,11 +405,66 @@ void dressGameplayScene(Engine& e) {
     dressInterface(e);
 }
 
+void dressMainMenuScene(Engine& e) {
+    // A showroom: plank floor, a plaster wall behind the turntable, the turntable itself.
+    auto showroom = e.createObject("Showroom");
+    part(e, showroom.get(), "Floor", {0, -0.55f, 0},
+         mesh("floor", [] { return Mesh::plane(700, 700, 10); }),
+         material("floor", Color::white(), "planks", 0.3f), false);
+    part(e, showroom.get(), "BackWall", {0, 20, 40}, boxMesh({200, 44, 2}),
+         material("plaster", Color::white(), "plaster", 0.05f), false);
+    part(e, showroom.get(), "Rug", {0, -0.5f, 2},
+         mesh("menu-rug", [] { return Mesh::plane(14, 14, 1); }),
+         material("menu-rug", {0.16f, 0.22f, 0.35f, 1}, {}, 0.0f), false);
+    if (auto turntable = e.findPath("VehicleSelection/Turntable"))
+        part(e, turntable.get(), "Disc", {0, -0.45f, 0},
+             mesh("turntable", [] { return Mesh::cylinderY(3.6f, 0.25f, 40); }),
+             material("turntable", {0.2f, 0.22f, 0.26f, 1}, {}, 0.6f));
+    if (auto ball = e.findPath("MenuStuff/MenuBall")) dressBall(e, *ball, 0);
+
+    // Panels and controls of the menu on the 1920 x 1080 frame.
+    const Vec3 topRight{1, 1, 0}, bottomLeft{-1, -1, 0};
+    rect(e, "Canvas/MainMenu/TeamName", {640, 96, 0});
+    for (const char* p : {"Canvas/MainMenu/CoinBox", "Canvas/SelectionScene/CoinBox",
+                          "Canvas/LevelSelection/CoinBox"})
+        rect(e, p, {72, 72, 0}, topRight);
+    rect(e, "Canvas/SelectionScene/PriceTag", {72, 72, 0});
+    rect(e, "Canvas/SelectionScene/BackButton", {220, 100, 0}, bottomLeft);
+    rect(e, "Canvas/LevelSelection/BackButton", {220, 100, 0}, bottomLeft);
+    rect(e, "Canvas/LevelSelection", {1560, 880, 0});
+    for (int i = 0; i < 6; ++i) {
+        std::string level = "Canvas/LevelSelection/LevelButtons/Level" + std::to_string(i);
+        rect(e, level, {320, 220, 0});
+        rect(e, level + "/Lock", {72, 72, 0});
+        if (auto lock = e.findPath(level + "/Lock"))
+            lock->transform().setLocalPosition({120, 70, 0});
+    }
+    for (const char* p : {"Canvas/ModePanel", "Canvas/ModeTypePanel", "Canvas/EnvironmentPanel"})
+        rect(e, p, {1500, 800, 0});
+    rect(e, "Canvas/SettingsDialog", {1000, 760, 0});
+    rect(e, "Canvas/SettingsDialog/MusicToggle", {120, 120, 0});
+    rect(e, "Canvas/SettingsDialog/SoundToggle", {120, 120, 0});
+    for (const char* p : {"Canvas/EnterNameError", "Canvas/NotEnoughCoins"})
+        rect(e, p, {1000, 480, 0});
+    rect(e, "Canvas/terms_Conditions", {1300, 860, 0});
+    rect(e, "Canvas/DailyReward/DailyRewardWindow", {1760, 960, 0});
+    for (int d = 1; d <= 7; ++d)
+        rect(e, "Canvas/DailyReward/DailyRewardWindow/Day" + std::to_string(d), {190, 190, 0});
+    rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow", {900, 620, 0});
+    rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow/PrizeImage", {160, 160, 0});
+    // The loading overlay covers any window shape.
+    rect(e, "Canvas/LoadingOverlay", {4000, 3000, 0});
+    if (auto loading = e.findPath("Canvas/LoadingOverlay"))
+        if (auto img = loading->getComponent<Image>()) img->color = {0.35f, 0.45f, 0.75f, 1};
+    rect(e, "Canvas/LoadingOverlay/Indicator", {160, 160, 0});
+}
+
 void dressCar(Engine& e, GameObject& car, int style) {
     int shapeIndex = style < kFriendLivery ? std::clamp(style, 0, 5) : shapeFromName(car.name());
     CarShape s = kShapes[shapeIndex];
     if (style == kFriendLivery) s.color = {0.15f, 0.42f, 0.98f, 1}, s.trim = {1, 1, 1, 1};
-    if (style == kOpponentLivery) s.color = {0.92f, 0.14f, 0.12f, 1}, s.trim = {0.1f, 0.1f, 0.1f, 1};
+    if (style == kOpponentLivery)
+        s.color = {0.92f, 0.14f, 0.12f, 1}, s.trim = {0.1f, 0.1f, 0.1f, 1};
     std::string id = "car" + std::to_string(style) + "-" + std::to_string(shapeIndex);
     auto paint = material(id + "paint", s.color, {}, 0.8f);
     auto trim = material(id + "trim", s.trim, {}, 0.5f);
@@ -387,14 +512,13 @@ void dressCar(Engine& e, GameObject& car, int style) {
         }
     }
     if (cabin) {
-        cabin->transform().setLocalPosition({0, s.bodyY + s.body.y / 2 + s.cabin.y / 2 - 0.05f,
-                                             s.cabinZ});
+        cabin->transform().setLocalPosition(
+            {0, s.bodyY + s.body.y / 2 + s.cabin.y / 2 - 0.05f, s.cabinZ});
         if (s.extra == 3) {
             // Buggy: an open roll cage of tubes over the seats.
             for (float x : {-1.0f, 1.0f})
                 for (float z : {-1.0f, 1.0f})
-                    part(e, cabin, "Bar",
-                         {x * s.cabin.x / 2 * 0.9f, 0, z * s.cabin.z / 2 * 0.9f},
+                    part(e, cabin, "Bar", {x * s.cabin.x / 2 * 0.9f, 0, z * s.cabin.z / 2 * 0.9f},
                          mesh("cagebar", [] { return Mesh::cylinderY(0.07f, 0.6f, 8); }), trim);
             part(e, cabin, "Roof", {0, s.cabin.y / 2, 0},
                  roundMesh({s.cabin.x, 0.08f, s.cabin.z}, 0.04f), trim);
@@ -406,23 +530,25 @@ void dressCar(Engine& e, GameObject& car, int style) {
                  roundMesh({s.cabin.x * 0.9f, 0.08f, s.cabin.z * 0.8f}, 0.04f), paint);
         }
     }
-    for (const char* name : {"WheelFrontLeft", "WheelFrontRight", "WheelRearLeft", "WheelRearRight"}) {
+    for (const char* name :
+         {"WheelFrontLeft", "WheelFrontRight", "WheelRearLeft", "WheelRearRight"}) {
         GameObject* w = car.findChild(name);
         if (!w) continue;
         std::string n = name;
         float x = (n.find("Left") != std::string::npos ? -1.0f : 1.0f) * s.track / 2;
         float z = (n.find("Front") != std::string::npos ? 1.0f : -1.0f) * s.wheelbase / 2;
         w->transform().setLocalPosition({x, s.wheelR - 0.5f, z});
-        draw(*w, mesh(key("tyre", {s.wheelR, s.wheelW, 0}),
-                      [&] { return Mesh::cylinderX(s.wheelR, s.wheelW, 20); }),
+        draw(*w,
+             mesh(key("tyre", {s.wheelR, s.wheelW, 0}),
+                  [&] { return Mesh::cylinderX(s.wheelR, s.wheelW, 20); }),
              tyre);
         // The hub's five spokes show the wheel turning.
         for (int k = 0; k < 5; ++k) {
             float a = 72.0f * k;
-            auto spoke = part(e, w, "Spoke", {x > 0 ? 0.01f : -0.01f, 0, 0},
-                              boxMesh({s.wheelW + 0.02f, s.wheelR * 1.1f, 0.09f},
-                                      {0, s.wheelR * 0.3f, 0}),
-                              hub, false);
+            auto spoke =
+                part(e, w, "Spoke", {x > 0 ? 0.01f : -0.01f, 0, 0},
+                     boxMesh({s.wheelW + 0.02f, s.wheelR * 1.1f, 0.09f}, {0, s.wheelR * 0.3f, 0}),
+                     hub, false);
             spoke->transform().setLocalRotation(Quat::angleAxis(a, Vec3::right()));
         }
     }
@@ -432,8 +558,8 @@ void dressCar(Engine& e, GameObject& car, int style) {
 void dressBall(Engine& e, GameObject& ball, int index) {
     (void)e;
     draw(ball, mesh("ball", [] { return Mesh::sphere(kBallRadius, 28, 48); }),
-         material("ball" + std::to_string(index), Color::white(),
-                  index == 0 ? "ball0" : "ball1", 0.55f));
+         material("ball" + std::to_string(index), Color::white(), index == 0 ? "ball0" : "ball1",
+                  0.55f));
 }
 
 }  // namespace cs::content

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/GameplayTemplates.h"
+#include "content/GameplayVisuals.h"
 #include "game/frontend/ButtonPop.h"
 #include "game/frontend/DailyRewardHandler.h"
 #include "game/frontend/LoadingImageBar.h"
@@ -128,8 +129,8 @@ void buildMainMenuScene(Engine& e) {
 
     auto camera = e.createObject("Main Camera");
     camera->setTag("MainCamera");
-    camera->transform().setPosition({0, 4, -11});
-    camera->transform().lookAt({0, 1, 0});
+    camera->transform().setPosition({0, 3.2f, -8.5f});
+    camera->transform().lookAt({0, 0.6f, 0});
     camera->addComponent<Camera>();
 
     // The garage's 3D cars and the menu's decoration.
@@ -140,7 +141,7 @@ void buildMainMenuScene(Engine& e) {
     vehicleSelection->setActive(false);
     auto menuStuff = e.createObject("MenuStuff");
     auto prop = e.createObject("MenuBall", menuStuff.get());
-    prop->transform().setPosition({4, 2.5f, 6});
+    prop->transform().setPosition({8.5f, 2.0f, 10});
     prop->addComponent<Spinner>()->degreesPerSecond = 20;
 
     auto controllerObject = e.createObject("MainMenuController");
@@ -321,13 +322,15 @@ void buildMainMenuScene(Engine& e) {
     // The loading overlay draws over everything else.
     auto loading = ui.panel(cv, "LoadingOverlay", {}, false);
     ui.label(loading.get(), "Label", "Loading...", {0, -160, 0}, 64);
-    auto spinner = ui.panel(loading.get(), "Indicator", {0, 40, 0}, true, "loading-1");
+    auto spinner = ui.panel(loading.get(), "Indicator", {0, 40, 0}, true, "loading1");
     auto bar = spinner->addComponent<LoadingImageBar>();
-    bar->l1 = "loading-1";
-    bar->l2 = "loading-2";
-    bar->l3 = "loading-3";
-    bar->l4 = "loading-4";
+    bar->l1 = "loading1";
+    bar->l2 = "loading2";
+    bar->l3 = "loading3";
+    bar->l4 = "loading4";
     m->loadingImage = loading;
+
+    dressMainMenuScene(e);
 }
 
 }  // namespace cs::content

@@ -49,8 +49,8 @@ MixerAudio::Chunk* MixerAudio::chunk(const std::string& name) {
     auto clip = ClipLibrary::instance().find(name);
     if (!clip || clip->samples.empty()) return nullptr;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format_,
-                          Uint8(channelsOut_), frequency_) < 0)
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate, format_, Uint8(channelsOut_),
+                          frequency_) < 0)
         return nullptr;
     auto c = std::make_unique<Chunk>();
     c->clip = clip;
@@ -67,14 +67,17 @@ MixerAudio::Chunk* MixerAudio::chunk(const std::string& name) {
 }
 
 int MixerAudio::channelOf(const SoundSource& source) {
-    auto it = channels_.find(&source);
+    // Keyed by the object's path, so the same source in the next scene load takes the same
+    // channel and the count stays bounded.
+    std::string key = source.gameObject().path();
+    auto it = channels_.find(key);
     if (it != channels_.end()) return it->second;
     int ch = int(channels_.size());
     if (ch >= allocated_) {
         allocated_ = std::max(16, allocated_ * 2);
         Mix_AllocateChannels(allocated_);
     }
-    channels_[&source] = ch;
+    channels_[key] = ch;
     return ch;
 }
 
@@ -92,11 +95,13 @@ void MixerAudio::play(SoundSource& source) {
 }
 
 void MixerAudio::stop(SoundSource& source) {
-    if (auto it = channels_.find(&source); it != channels_.end()) Mix_HaltChannel(it->second);
+    auto it = channels_.find(source.gameObject().path());
+    if (it != channels_.end()) Mix_HaltChannel(it->second);
 }
 
 void MixerAudio::volumeChanged(SoundSource& source) {
-    if (auto it = channels_.find(&source); it != channels_.end()) applyVolume(source, it->second);
+    auto it = channels_.find(source.gameObject().path());
+    if (it != channels_.end()) applyVolume(source, it->second);
 }
 
 }  // namespace cs

@@ -33,7 +33,7 @@ private:
     void applyVolume(const SoundSource& source, int channel);
 
     std::map<std::string, std::unique_ptr<Chunk>> chunks_;
-    std::map<const SoundSource*, int> channels_;
+    std::map<std::string, int> channels_;  // source object path -> its channel
     int frequency_ = 44100, channelsOut_ = 2;
     unsigned short format_ = 0;
     int allocated_ = 0;

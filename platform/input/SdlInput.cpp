@@ -101,10 +101,12 @@ void SdlInput::key(Engine& e, int sym, bool down, bool repeat) {
         }
         return;
     }
-    if (down) held_.insert(sym);
-    else held_.erase(sym);
+    if (down)
+        held_.insert(sym);
+    else
+        held_.erase(sym);
     if (repeat) return;
-    const char* name = sym == SDLK_ESCAPE                ? "Escape"
+    const char* name = sym == SDLK_ESCAPE                     ? "Escape"
                        : (sym == SDLK_n || sym == SDLK_SPACE) ? "N"
                                                               : nullptr;
     if (name) down ? e.input().pressKey(name) : e.input().releaseKey(name);

@@ -48,8 +48,8 @@ private:
     std::set<int> held_;  // keyboard keys held
     Stick move_, aim_;
     std::map<long long, Ref<Button>> pressing_;  // pointer id -> button it went down on
-    std::map<int, void*> pads_;         // joystick instance id -> SDL_GameController
-    float moveRadius_ = 150, aimRadius_ = 150;  // window pixels, from the last layout
+    std::map<int, void*> pads_;                  // joystick instance id -> SDL_GameController
+    float moveRadius_ = 150, aimRadius_ = 150;   // window pixels, from the last layout
 };
 
 }  // namespace cs

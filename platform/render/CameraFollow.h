@@ -12,9 +12,9 @@ class CameraFollow : public Component {
 public:
     Ref<GameObject> target;
     float rotationDamping = 0;
-    float distance = 15;  // behind the target, in the ground plane
-    float height = 9;     // above the target
-    float lookAhead = 10; // the camera looks at a point this far beyond the target
+    float distance = 14;   // behind the target, in the ground plane
+    float height = 14;     // above the target
+    float lookAhead = 12;  // the camera looks at a point this far beyond the target
     float heightDamping = 3;
 
     void fields(FieldVisitor& v) override;

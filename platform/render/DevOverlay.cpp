@@ -1,9 +1,9 @@
 #include "platform/render/DevOverlay.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <array>
@@ -51,7 +51,8 @@ struct DevOverlay::Impl {
         ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow;
         if (g.transform().childCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
         if (selected == &g) flags |= ImGuiTreeNodeFlags_Selected;
-        if (!g.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 140, 255));
+        if (!g.activeInHierarchy())
+            ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 140, 255));
         bool open = ImGui::TreeNodeEx(static_cast<void*>(&g), flags, "%s", g.name().c_str());
         if (!g.activeInHierarchy()) ImGui::PopStyleColor();
         if (ImGui::IsItemClicked()) {
@@ -106,8 +107,8 @@ void DevOverlay::draw(Engine& engine, float frameSeconds) {
     avg /= float(s.frameMs.size());
     ImGui::Text("%.1f fps  %.2f ms/frame  frame %llu", avg > 0 ? 1000 / avg : 0.0f, avg,
                 static_cast<unsigned long long>(engine.frameCount()));
-    ImGui::PlotLines("##frames", s.frameMs.data(), int(s.frameMs.size()), int(s.next % s.frameMs.size()),
-                     "frame time (ms)", 0, 50, ImVec2(-1, 70));
+    ImGui::PlotLines("##frames", s.frameMs.data(), int(s.frameMs.size()),
+                     int(s.next % s.frameMs.size()), "frame time (ms)", 0, 50, ImVec2(-1, 70));
     float ts = engine.timeScale();
     if (ImGui::SliderFloat("time scale", &ts, 0, 2)) engine.setTimeScale(ts);
     ImGui::Separator();

@@ -16,7 +16,8 @@ struct Material {
     bool unlit = false;     // lamp shades and other things that glow
     bool cutout = false;    // texture alpha below one half is a hole (nets)
 
-    static std::shared_ptr<Material> make(Color c, std::string texture = {}, float specular = 0.2f) {
+    static std::shared_ptr<Material> make(Color c, std::string texture = {},
+                                          float specular = 0.2f) {
         auto m = std::make_shared<Material>();
         m->color = c;
         m->texture = std::move(texture);

@@ -35,8 +35,8 @@ void disc(Mesh& m, Vec3 centre, Vec3 n, Vec3 e1, Vec3 e2, float r, int segments)
     for (int j = 0; j <= segments; ++j) {
         float a = 2 * kPi * j / segments;
         float c = std::cos(a), s = std::sin(a);
-        m.vertices.push_back({centre + e1 * (c * r) + e2 * (s * r), n, 0.5f + 0.5f * c,
-                              0.5f + 0.5f * s});
+        m.vertices.push_back(
+            {centre + e1 * (c * r) + e2 * (s * r), n, 0.5f + 0.5f * c, 0.5f + 0.5f * s});
     }
     for (int j = 0; j < segments; ++j)
         for (uint32_t k : {0u, uint32_t(j + 1), uint32_t(j + 2)}) m.indices.push_back(base + k);
@@ -97,8 +97,7 @@ std::shared_ptr<Mesh> Mesh::cylinderX(float r, float w, int seg) {
     grid(*m, 1, seg, [&](int i, int j) {
         float a = 2 * kPi * j / seg;
         Vec3 n{0, std::cos(a), std::sin(a)};
-        return MeshVertex{Vec3{(i ? 0.5f : -0.5f) * w, 0, 0} + n * r, n, float(j) / seg,
-                          float(i)};
+        return MeshVertex{Vec3{(i ? 0.5f : -0.5f) * w, 0, 0} + n * r, n, float(j) / seg, float(i)};
     });
     disc(*m, {w / 2, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, r, seg);
     disc(*m, {-w / 2, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, r, seg);

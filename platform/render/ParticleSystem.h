@@ -21,20 +21,21 @@ public:
         Color tint = Color::white();
     };
 
-    int32_t burst = 60;        // particles on activation
-    float rate = 20;           // particles per second after
-    float lifetime = 2;        // seconds
-    float speed = 10;          // along the emit direction
-    float spread = 0.5f;       // 0 straight, 1 any direction in the hemisphere
-    float gravity = -9.8f;     // acceleration on y
-    float drag = 0.5f;         // per second
-    Vec3 emitBox{1, 1, 1};     // size of the box particles start in
-    Vec3 direction{0, 1, 0};   // local emit direction
-    bool worldSpace = true;    // particles stay where they were thrown as the object moves
+    int32_t burst = 60;       // particles on activation
+    float rate = 20;          // particles per second after
+    float lifetime = 2;       // seconds
+    float speed = 10;         // along the emit direction
+    float spread = 0.5f;      // 0 straight, 1 any direction in the hemisphere
+    float gravity = -9.8f;    // acceleration on y
+    float drag = 0.5f;        // per second
+    Vec3 emitBox{1, 1, 1};    // size of the box particles start in
+    Vec3 direction{0, 1, 0};  // local emit direction
+    bool worldSpace = true;   // particles stay where they were thrown as the object moves
     float startSize = 0.6f, endSize = 0.2f;
     Color startColor = Color::white(), endColor = {1, 1, 1, 0};
     std::vector<Color> palette;  // when set, each particle's tint is picked from it
     int32_t maxParticles = 600;
+    bool round = true;  // soft dots; false draws paper squares (confetti)
     // When set, particles start round the first active object with this tag (a trail).
     std::string followTag;
 

@@ -79,6 +79,7 @@ float shadowAt(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float bias = 0.0015 + 0.002 * (1.0 - abs(dot(n, uLightDir)));
+#ifdef SOFT_SHADOWS
     // Four filtered compares a texel and a half apart: a soft edge for little work.
     float sum = 0.0;
     for (int y = 0; y < 2; ++y)
@@ -86,6 +87,10 @@ float shadowAt(vec3 n) {
             sum += texture(uShadow, vec3(p.xy + (vec2(float(x), float(y)) - 0.5) * 1.5 *
                                          uShadowTexel, p.z - bias));
     return sum * 0.25;
+#else
+    // One filtered compare: the hardware's own 2 x 2 percentage-closer filter.
+    return texture(uShadow, vec3(p.xy, p.z - bias));
+#endif
 }
 void main() {
     vec4 base = texture(uTex, vUv) * uColor;
@@ -259,9 +264,9 @@ struct Renderer::Impl {
         float border = 0;
     };
     std::map<std::string, Pic, std::less<>> pictures;
-    GLuint fontTex = 0, whiteTex = 0;
+    GLuint fontTex = 0, whiteTex = 0, dotTex = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
-    static constexpr int kShadowSize = 1024;
+    int shadowSize = 2048;
     GLuint spriteVao = 0, spriteVbo = 0;
     std::vector<SpriteVertex> batch;
     GLuint batchTex = 0;
@@ -270,13 +275,17 @@ struct Renderer::Impl {
 
     void init(bool isGles) {
         gles = isGles;
-        lit.build(kLitVs, kLitFs, gles);
-        litCutout.build(kLitVs, kLitFs, gles, "#define CUTOUT 1\n");
         auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         std::string name = renderer ? renderer : "";
         software = name.find("llvmpipe") != std::string::npos ||
                    name.find("softpipe") != std::string::npos ||
                    name.find("SwiftShader") != std::string::npos;
+        // A CPU rasteriser pays for every shadow texel drawn and fetched; GPUs get the larger
+        // map and the softer edge.
+        if (software) shadowSize = 1024;
+        const char* soft = software ? "" : "#define SOFT_SHADOWS 1\n";
+        lit.build(kLitVs, kLitFs, gles, soft);
+        litCutout.build(kLitVs, kLitFs, gles, (std::string(soft) + "#define CUTOUT 1\n").c_str());
         depth.build(kDepthVs, kDepthFs, gles);
         sprite.build(kSpriteVs, kSpriteFs, gles);
         glGenVertexArrays(1, &spriteVao);
@@ -296,7 +305,7 @@ struct Renderer::Impl {
 
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
                      GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -315,6 +324,15 @@ struct Renderer::Impl {
         RgbaImage white(1, 1);
         white.set(0, 0, Color::white());
         whiteTex = upload(white, false);
+        // A soft round sprite for sparks and trails.
+        RgbaImage dot(32, 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                float dx = (x + 0.5f) / 16 - 1, dy = (y + 0.5f) / 16 - 1;
+                float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                dot.set(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
+            }
+        dotTex = upload(dot, false);
         const Font& font = Font::instance();
         glGenTextures(1, &fontTex);
         glBindTexture(GL_TEXTURE_2D, fontTex);
@@ -342,6 +360,7 @@ struct Renderer::Impl {
         for (auto& [k, p] : pictures) glDeleteTextures(1, &p.tex);
         glDeleteTextures(1, &fontTex);
         glDeleteTextures(1, &whiteTex);
+        glDeleteTextures(1, &dotTex);
         glDeleteTextures(1, &shadowTex);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteVertexArrays(1, &spriteVao);
@@ -360,7 +379,7 @@ struct Renderer::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, img.pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, getenv("NEAREST") ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -456,8 +475,8 @@ struct Renderer::Impl {
             glBindFramebuffer(GL_FRAMEBUFFER, target.msFbo);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                       target.msColor);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
-                                      GL_RENDERBUFFER, target.msDepth);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      target.msDepth);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -480,6 +499,14 @@ struct Renderer::Impl {
                     mr->gameObject().activeInHierarchy())
                     drawn.push_back(mr);
 
+        // Near things first, so the depth test spares the far ones their shading.
+        std::vector<std::pair<float, MeshRenderer*>> order;
+        for (MeshRenderer* mr : drawn)
+            order.push_back({(mr->transform().position() - eye).sqrLength(), mr});
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < order.size(); ++i) drawn[i] = order[i].second;
+
         // The sun is the big lamp over the table: its shadow map covers the table and a margin.
         glm::vec3 toLight = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.45f));
         glm::mat4 lightView = glm::lookAtLH(toLight * 150.0f, glm::vec3(0), glm::vec3(0, 0, 1));
@@ -490,14 +517,13 @@ struct Renderer::Impl {
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, shadowSize, shadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(depth.id);
         glUniformMatrix4fv(depth.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         for (MeshRenderer* mr : drawn) {
-            if (getenv("NOSHADOW")) break;
             if (!mr->castShadows || mr->material->unlit) continue;
             GpuMesh& g = gpu(mr->mesh);
             glm::mat4 m = modelMatrix(mr->transform());
@@ -522,7 +548,6 @@ struct Renderer::Impl {
                 for (MeshRenderer* mr : drawn) {
                     const Material& mat = *mr->material;
                     if (mat.cutout != cutout) continue;
-                    if (getenv("NOROOM") && mr->gameObject().path().rfind("Room",0)==0) continue;
                     GpuMesh& g = gpu(mr->mesh);
                     glm::mat4 m = modelMatrix(mr->transform());
                     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
@@ -531,7 +556,7 @@ struct Renderer::Impl {
                     glUniform4f(prog->at("uColor"), mat.color.r, mat.color.g, mat.color.b,
                                 mat.color.a);
                     glUniform1f(prog->at("uSpecular"), mat.specular);
-                    glUniform1f(prog->at("uUnlit"), (mat.unlit || getenv("UNLIT")) ? 1.0f : 0.0f);
+                    glUniform1f(prog->at("uUnlit"), mat.unlit ? 1.0f : 0.0f);
                     glBindTexture(GL_TEXTURE_2D, texture(mat.texture));
                     glBindVertexArray(g.vao);
                     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -539,7 +564,7 @@ struct Renderer::Impl {
             }
             drawParticles(e, vp, view);
         }
-        if (!getenv("NOUI")) drawCanvas(e, w, h);
+        drawCanvas(e, w, h);
         if (target.msFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.fbo);
@@ -561,7 +586,7 @@ struct Renderer::Impl {
         float lamps[6] = {0, 45, -30, 0, 45, 30};
         glUniform3fv(p.at("uLampPos"), 2, lamps);
         glUniform3f(p.at("uLampColor"), 0.28f, 0.2f, 0.12f);
-        glUniform1f(p.at("uShadowTexel"), 1.0f / kShadowSize);
+        glUniform1f(p.at("uShadowTexel"), 1.0f / shadowSize);
         glUniform1i(p.at("uTex"), 0);
         glUniform1i(p.at("uShadow"), 1);
     }
@@ -569,9 +594,17 @@ struct Renderer::Impl {
     void drawParticles(Engine& e, const glm::mat4& vp, const glm::mat4& view) {
         glm::vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
         batch.clear();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(sprite.id);
+        glUniformMatrix4fv(sprite.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform1f(sprite.at("uAlphaOnly"), 0);
+        glUniform1i(sprite.at("uTex"), 0);
         for (const auto& c : e.liveComponents()) {
             auto* ps = dynamic_cast<ParticleSystem*>(c.get());
-            if (!ps || !ps->isActiveAndEnabled()) continue;
+            if (!ps || !ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+            glBindTexture(GL_TEXTURE_2D, ps->round ? dotTex : whiteTex);
             glm::mat4 m = ps->worldSpace ? glm::mat4(1) : modelMatrix(ps->transform());
             for (const auto& p : ps->particles()) {
                 Color col = ps->colorOf(p);
@@ -585,17 +618,8 @@ struct Renderer::Impl {
                     batch.push_back({corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1],
                                      col.r, col.g, col.b, col.a});
             }
+            uploadBatch();
         }
-        if (batch.empty()) return;
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glUseProgram(sprite.id);
-        glUniformMatrix4fv(sprite.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform1f(sprite.at("uAlphaOnly"), 0);
-        glUniform1i(sprite.at("uTex"), 0);
-        glBindTexture(GL_TEXTURE_2D, whiteTex);
-        uploadBatch();
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -603,8 +627,8 @@ struct Renderer::Impl {
     void uploadBatch() {
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(SpriteVertex)),
-                     batch.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(SpriteVertex)), batch.data(),
+                     GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch.size()));
         batch.clear();
     }
@@ -624,8 +648,9 @@ struct Renderer::Impl {
             flush();
             batchTex = tex, batchAlphaOnly = alphaOnly;
         }
-        SpriteVertex a{x0, y0, 0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, 0, u1, v0, c.r, c.g, c.b, c.a},
-            d{x1, y1, 0, u1, v1, c.r, c.g, c.b, c.a}, f{x0, y1, 0, u0, v1, c.r, c.g, c.b, c.a};
+        SpriteVertex a{x0, y0, 0, u0, v0, c.r, c.g, c.b, c.a},
+            b{x1, y0, 0, u1, v0, c.r, c.g, c.b, c.a}, d{x1, y1, 0, u1, v1, c.r, c.g, c.b, c.a},
+            f{x0, y1, 0, u0, v1, c.r, c.g, c.b, c.a};
         for (const auto& v : {a, b, d, a, d, f}) batch.push_back(v);
     }
 
@@ -646,6 +671,14 @@ struct Renderer::Impl {
             for (int i = 0; i < 3; ++i)
                 quad(p.tex, false, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1],
                      vs[j + 1], c);
+    }
+
+    static float widest(const std::string& text, float size) {
+        float w = 0;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);)
+            w = std::max(w, Font::instance().measure(l, size));
+        return w;
     }
 
     void drawText(const std::string& text, float cx, float cy, float boxW, float size,
@@ -714,9 +747,17 @@ struct Renderer::Impl {
                             {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
             }
             if (el.input) drawInput(e, *el.input, cx, cy, bw, bh, el.scale);
-            if (el.label)
-                drawText(el.label->text, cx, cy, bw, el.label->fontSize * el.scale,
-                         el.label->align, el.label->color);
+            if (el.label) {
+                // A label on a button or panel shrinks to fit inside it.
+                float size = el.label->fontSize * el.scale, boxW = bw;
+                if (el.parent >= 0 && el.object->transform().localPosition().x == 0) {
+                    const UiElement& p = els[size_t(el.parent)];
+                    float room = p.width * 0.88f, wide = widest(el.label->text, size);
+                    if (wide > room && wide > 0) size *= room / wide;
+                    boxW = std::max(boxW, p.width * 0.88f);
+                }
+                drawText(el.label->text, cx, cy, boxW, size, el.label->align, el.label->color);
+            }
         }
         flush();
         glDisable(GL_BLEND);
@@ -730,6 +771,8 @@ struct Renderer::Impl {
         float size = h * 0.5f, pad = 24 * scale;
         bool empty = in.text().empty();
         const std::string& s = empty ? in.placeholder : in.text();
+        float wide = Font::instance().measure(s, size), room = w - 2 * pad;
+        if (wide > room && wide > 0) size *= room / wide;
         drawText(s, cx + pad, cy, w, size, TextAlign::Left,
                  empty ? Color{0.7f, 0.72f, 0.78f, 1} : Color::white());
         // The caret blinks twice a second at the end of the text.
@@ -774,7 +817,8 @@ RgbaImage Renderer::capture(Engine& engine, int width, int height) {
     // GL rows run bottom-up; images top-down.
     size_t stride = size_t(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::copy_n(&rows[size_t(height - 1 - y) * stride], stride, &img.pixels[size_t(y) * stride]);
+        std::copy_n(&rows[size_t(height - 1 - y) * stride], stride,
+                    &img.pixels[size_t(y) * stride]);
     for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
     return img;
 }

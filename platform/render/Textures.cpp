@@ -43,8 +43,10 @@ RgbaImage felt() {
     const int w = 512, h = 1024;
     RgbaImage img(w, h);
     const float halfW = 34, halfL = 62, lineW = 0.32f;
-    Color base{0.16f, 0.55f, 0.22f, 1};
-    auto line = [&](float d) { return std::clamp(1.0f - (std::fabs(d) - lineW) / 0.12f, 0.f, 1.f); };
+    Color base{0.11f, 0.42f, 0.17f, 1};
+    auto line = [&](float d) {
+        return std::clamp(1.0f - (std::fabs(d) - lineW) / 0.12f, 0.f, 1.f);
+    };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float wx = (x + 0.5f) / w * 2 * halfW - halfW;
@@ -69,8 +71,8 @@ RgbaImage felt() {
                 if (az <= 5 && std::fabs(wx) <= 7)
                     m = std::max({m, line(std::fabs(wx) - 7), line(az - 5)});
                 float sx = wx, sz = az - 9;
-                m = std::max(m, std::clamp(1.0f - (std::sqrt(sx * sx + sz * sz) - 0.45f) / 0.12f,
-                                           0.f, 1.f));
+                m = std::max(
+                    m, std::clamp(1.0f - (std::sqrt(sx * sx + sz * sz) - 0.45f) / 0.12f, 0.f, 1.f));
             } else {
                 c = shade(c, 0.8f);
             }
@@ -101,7 +103,8 @@ RgbaImage planks() {
             float tone = 0.85f + 0.3f * hash(plank, (y + plank * 97) / 256, 9);
             uint8_t* p = &img.pixels[(size_t(y) * img.width + x) * 4];
             bool seam = x % 32 == 0 || (y + plank * 61) % 256 == 0;
-            for (int k = 0; k < 3; ++k) p[k] = uint8_t(std::min(255.f, p[k] * (seam ? 0.4f : tone)));
+            for (int k = 0; k < 3; ++k)
+                p[k] = uint8_t(std::min(255.f, p[k] * (seam ? 0.4f : tone)));
         }
     return img;
 }
@@ -111,7 +114,8 @@ RgbaImage plaster() {
     RgbaImage img(n, n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            float f = noise(x * 0.1f, y * 0.1f, 26, 11) * 0.6f + noise(x * 0.5f, y * 0.5f, 128, 12) * 0.4f;
+            float f = noise(x * 0.1f, y * 0.1f, 26, 11) * 0.6f +
+                      noise(x * 0.5f, y * 0.5f, 128, 12) * 0.4f;
             img.set(x, y, shade({0.93f, 0.8f, 0.62f, 1}, 0.92f + 0.1f * f));
         }
     return img;

@@ -43,13 +43,14 @@ void textSize(const TextLabel& l, float& w, float& h) {
     h = std::max(1, n) * l.fontSize * 1.2f;
 }
 
-void walk(GameObject& g, float px, float py, float scale, const CanvasMetrics& m,
+void walk(GameObject& g, float px, float py, float scale, int parent, const CanvasMetrics& m,
           std::vector<UiElement>& out) {
     if (!g.activeSelf()) return;
     Vec3 local = g.transform().localPosition();
     Vec3 ls = g.transform().localScale();
     UiElement e;
     e.object = &g;
+    e.parent = parent;
     e.x = px + local.x * scale;
     e.y = py - local.y * scale;
     auto rect = g.getComponent<UiRect>();
@@ -69,10 +70,10 @@ void walk(GameObject& g, float px, float py, float scale, const CanvasMetrics& m
     float w = 0, h = 0;
     if (rect && rect->size.x > 0) {
         w = rect->size.x, h = rect->size.y;
-    } else if (e.image) {
-        pictureSize(e.image->picture, w, h);
     } else if (e.input) {
         w = 600, h = 90;
+    } else if (e.image) {
+        pictureSize(e.image->picture, w, h);
     } else if (e.label) {
         textSize(*e.label, w, h);
     } else if (e.button) {
@@ -82,8 +83,10 @@ void walk(GameObject& g, float px, float py, float scale, const CanvasMetrics& m
     }
     e.width = w * e.scale;
     e.height = h * scale * ls.y;
-    if (e.image || e.label || e.button || e.input) out.push_back(e);
-    for (const auto& c : g.transform().children()) walk(*c, e.x, e.y, e.scale, m, out);
+    bool drawn = e.image || e.label || e.button || e.input;
+    if (drawn) out.push_back(e);
+    int self = drawn ? int(out.size()) - 1 : parent;
+    for (const auto& c : g.transform().children()) walk(*c, e.x, e.y, e.scale, self, m, out);
 }
 
 // Pictures (other than the sticks) and buttons catch the pointer; bare text lets it through.
@@ -118,7 +121,7 @@ std::vector<UiElement> layoutCanvas(Engine& engine, const CanvasMetrics& m) {
     for (const auto& root : engine.roots())
         if (root->name() == "Canvas" && root->activeSelf())
             for (const auto& c : root->transform().children())
-                walk(*c, m.width / 2, m.height / 2, m.scale, m, out);
+                walk(*c, m.width / 2, m.height / 2, m.scale, -1, m, out);
     return out;
 }
 

@@ -28,6 +28,7 @@ struct UiElement {
     float x = 0, y = 0;  // centre
     float width = 0, height = 0;
     float scale = 1;  // window pixels per reference pixel, with the object's own scale
+    int parent = -1;  // index of the nearest drawn ancestor, or -1
 };
 
 // Active UI objects under every root named "Canvas", in draw order (parents before children,

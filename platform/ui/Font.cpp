@@ -46,7 +46,8 @@ Font::Font() {
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, atlas.data(), kAtlas, kAtlas, 0, 2, nullptr)) return;
     stbtt_PackSetOversampling(&pc, 2, 1);
-    int ok = stbtt_PackFontRange(&pc, ttf.data(), 0, kBake, kFirst, int(chars.size()), chars.data());
+    int ok =
+        stbtt_PackFontRange(&pc, ttf.data(), 0, kBake, kFirst, int(chars.size()), chars.data());
     stbtt_PackEnd(&pc);
     if (!ok) return;
     stbtt_fontinfo info;

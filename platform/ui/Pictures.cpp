@@ -39,8 +39,8 @@ void blend(RgbaImage& img, int x, int y, Color c, float a) {
 template <class F>
 void paint(RgbaImage& img, F shade) {
     for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) shade(x, y, x + 0.5f - img.width / 2.0f,
-                                                  y + 0.5f - img.height / 2.0f);
+        for (int x = 0; x < img.width; ++x)
+            shade(x, y, x + 0.5f - img.width / 2.0f, y + 0.5f - img.height / 2.0f);
 }
 
 // Text centred on (cx, cy), drawn from the font atlas.
@@ -153,7 +153,8 @@ Picture countdown(int n) {
 
 Picture makePicture(std::string_view name) {
     if (name == "button") {
-        Picture b = panel({1.0f, 0.68f, 0.2f, 1}, {0.92f, 0.38f, 0.08f, 1}, {1, 1, 1, 1}, 96, 26, 4);
+        Picture b =
+            panel({1.0f, 0.68f, 0.2f, 1}, {0.92f, 0.38f, 0.08f, 1}, {1, 1, 1, 1}, 96, 26, 4);
         b.width = 220, b.height = 90;
         return b;
     }
@@ -172,8 +173,8 @@ Picture makePicture(std::string_view name) {
         k.width = k.height = 130;
         return k;
     }
-    return panel({0.1f, 0.14f, 0.24f, 0.88f}, {0.05f, 0.07f, 0.14f, 0.92f},
-                 {1, 1, 1, 0.75f}, 96, 26, 3);
+    return panel({0.1f, 0.14f, 0.24f, 0.88f}, {0.05f, 0.07f, 0.14f, 0.92f}, {1, 1, 1, 0.75f}, 96,
+                 26, 3);
 }
 
 }  // namespace cs

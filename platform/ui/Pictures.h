@@ -9,8 +9,8 @@ namespace cs {
 // A UI picture painted in code, and how it stretches.
 struct Picture {
     RgbaImage image;
-    float border = 0;     // texels kept unstretched at each edge (nine-slice); 0 stretches all
-    float width = 100;    // default size in reference pixels when no UiRect says otherwise
+    float border = 0;   // texels kept unstretched at each edge (nine-slice); 0 stretches all
+    float width = 100;  // default size in reference pixels when no UiRect says otherwise
     float height = 100;
 };
 

@@ -12,12 +12,12 @@ struct StickCase {
 
 TEST(StickMath, FingerOffsetToAxes) {
     const StickCase cases[] = {
-        {0, 0, 100, 0.1f, 0, 0},        // centre
-        {5, -5, 100, 0.1f, 0, 0},       // inside the dead zone
-        {100, 0, 100, 0.1f, 1, 0},      // full right
-        {0, 100, 100, 0.1f, 0, -1},     // screen down is stick down
-        {0, -300, 100, 0.1f, 0, 1},     // beyond the radius clamps
-        {55, 0, 100, 0.1f, 0.5f, 0},    // the rest is rescaled past the dead zone
+        {0, 0, 100, 0.1f, 0, 0},      // centre
+        {5, -5, 100, 0.1f, 0, 0},     // inside the dead zone
+        {100, 0, 100, 0.1f, 1, 0},    // full right
+        {0, 100, 100, 0.1f, 0, -1},   // screen down is stick down
+        {0, -300, 100, 0.1f, 0, 1},   // beyond the radius clamps
+        {55, 0, 100, 0.1f, 0.5f, 0},  // the rest is rescaled past the dead zone
         {-60, -80, 100, 0, -0.6f, 0.8f},
     };
     for (const auto& c : cases) {

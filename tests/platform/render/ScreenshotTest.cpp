@@ -1,8 +1,10 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/render/CameraFollow.h"
 #include "platform/render/OffscreenRenderer.h"
@@ -14,6 +16,16 @@ namespace cs {
 namespace {
 
 constexpr int kW = 640, kH = 360;
+
+// Mesa unloads its driver at exit before the leak check runs, so the driver's own lasting
+// allocations would show with no module name. Pinned, they keep their names and lsan.supp
+// can tell them from ours.
+const bool kDriversPinned = [] {
+    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libLLVM-15.so.1",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_NOW | RTLD_NODELETE);
+    return true;
+}();
 
 struct Rgb {
     int r, g, b;
@@ -72,16 +84,24 @@ TEST_F(ScreenshotTest, CameraShowsCarAndBall) {
     auto follow = world.engine().findObjectOfType<CameraFollow>();
     ASSERT_TRUE(follow && follow->target);
     ASSERT_TRUE(world.controller().currentBall);
+    // The car's centre and the ball's top half (the ball may sit right behind the car, low in
+    // the frame): at least one point of each is on screen and drawn over the felt.
+    Vec3 car = follow->target->transform().position();
+    Vec3 ball = world.controller().currentBall->transform().position();
     const struct {
         const char* what;
-        Vec3 where;
-    } things[] = {{"car", follow->target->transform().position()},
-                  {"ball", world.controller().currentBall->transform().position()}};
+        std::vector<Vec3> points;
+    } things[] = {{"car", {car}},
+                  {"ball", {ball, ball + Vec3{0, 1.2f, 0}, ball + Vec3{0, 2.0f, 0}}}};
     for (const auto& t : things) {
-        float x = 0, y = 0;
-        ASSERT_TRUE(Renderer::project(world.engine(), t.where, kW, kH, x, y)) << t.what;
-        EXPECT_TRUE(x >= 0 && x < kW && y >= 0 && y < kH) << t.what << " off screen";
-        EXPECT_GT(notFeltAround(shot, x, y, 3), 30) << t.what << " not drawn at " << x << "," << y;
+        bool seen = false;
+        for (Vec3 p : t.points) {
+            float x = 0, y = 0;
+            if (!Renderer::project(world.engine(), p, kW, kH, x, y)) continue;
+            if (x < 0 || x >= kW || y < 0 || y >= kH) continue;
+            seen = seen || notFeltAround(shot, x, y, 3) > 30;
+        }
+        EXPECT_TRUE(seen) << t.what << " is not in the picture";
     }
 }
 

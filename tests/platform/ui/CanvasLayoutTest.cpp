@@ -39,8 +39,11 @@ protected:
 TEST_F(CanvasLayoutTest, ScalesByTheShorterFit) {
     const struct {
         float w, h, scale;
-    } cases[] = {{1920, 1080, 1}, {1280, 720, 2.0f / 3}, {1024, 768, 1024.0f / 1920},
-                 {2560, 1080, 1}, {3440, 1440, 4.0f / 3}};
+    } cases[] = {{1920, 1080, 1},
+                 {1280, 720, 2.0f / 3},
+                 {1024, 768, 1024.0f / 1920},
+                 {2560, 1080, 1},
+                 {3440, 1440, 4.0f / 3}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(CanvasMetrics::fit(c.w, c.h).scale, c.scale);
 }
 
@@ -78,8 +81,11 @@ TEST_F(CanvasLayoutTest, PressGoesToTheTopmostButton) {
     const struct {
         float x, y;
         const char* want;
-    } cases[] = {{960 - 100, 540, "Under"}, {960 + 100, 540, "Over"}, {960 + 240, 540, "Over"},
-                 {960 - 300, 540, ""},      {100, 100, ""}};
+    } cases[] = {{960 - 100, 540, "Under"},
+                 {960 + 100, 540, "Over"},
+                 {960 + 240, 540, "Over"},
+                 {960 - 300, 540, ""},
+                 {100, 100, ""}};
     for (const auto& c : cases) EXPECT_EQ(hit(1920, 1080, c.x, c.y), c.want) << c.x;
 }
 
