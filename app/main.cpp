@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowedGame.h"
+#include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/core/Log.h"
 #include "platform/device/Settings.h"
 #include "platform/render/GlContext.h"
@@ -84,6 +85,15 @@ int main(int argc, char** argv) {
         session.autopilot().setEnabled(true);
         session.engine().boot(1);
         session.engine().runSeconds(kHeadlessRunSeconds);
+        if (auto& game = GameplayScript_Handler::gsh) {
+            const char* outcome =
+                game->completeScreen && game->completeScreen->activeSelf() ? "complete"
+                : game->failedScreen && game->failedScreen->activeSelf()   ? "failed"
+                : game->drawScreen && game->drawScreen->activeSelf()       ? "draw"
+                                                                           : "unfinished";
+            std::cout << "outcome: " << outcome << " " << game->playerScore << " : "
+                      << game->npcScore << "\n";
+        }
     }
     cs::log::setSink({});
     return 0;
