@@ -4,6 +4,7 @@
 
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
+#include "content/UiParts.h"
 #include "game/arena/BallPortingDetection.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/audio/SoundSource.h"
@@ -91,33 +92,9 @@ void buildArena(Engine& e) {
     under->getComponent<BoxCollider>()->isTrigger = true;
 }
 
-Ref<GameObject> panel(Engine& e, GameObject* parent, const std::string& name, Vec3 at,
-                      bool active = true) {
-    auto g = e.createObject(name, parent);
-    g->transform().setLocalPosition(at);
-    g->addComponent<Image>()->picture = "panel";
-    g->setActive(active);
-    return g;
-}
-
-Ref<TextLabel> label(Engine& e, GameObject* parent, const std::string& name,
-                     const std::string& text, Vec3 at, float size = 48) {
-    auto g = e.createObject(name, parent);
-    g->transform().setLocalPosition(at);
-    auto l = g->addComponent<TextLabel>();
-    l->text = text;
-    l->fontSize = size;
-    return l;
-}
-
-Ref<Button> button(Engine& e, GameObject* parent, const std::string& name, const std::string& text,
-                   Vec3 at) {
-    auto g = e.createObject(name, parent);
-    g->transform().setLocalPosition(at);
-    g->addComponent<Image>()->picture = "button";
-    if (!text.empty()) label(e, g.get(), "Label", text, {}, 40);
-    return g->addComponent<Button>();
-}
+using ui::button;
+using ui::label;
+using ui::panel;
 
 Ref<SoundSource> sound(Engine& e, GameObject* parent, const std::string& name,
                        const std::string& clip) {

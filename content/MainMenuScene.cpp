@@ -4,6 +4,7 @@
 
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
+#include "content/UiParts.h"
 #include "game/frontend/ButtonPop.h"
 #include "game/frontend/DailyRewardHandler.h"
 #include "game/frontend/LoadingImageBar.h"
@@ -55,17 +56,13 @@ void buildServices(Engine& e) {
     sm->levelFail_CompleteSource = outcome;
 }
 
-struct Ui {
+struct MenuUi {
     Engine& e;
     Ref<MainMenuScriptHandler> menu;
 
     Ref<GameObject> panel(GameObject* parent, const std::string& name, Vec3 at, bool active,
                           const char* picture = "panel") {
-        auto g = e.createObject(name, parent);
-        g->transform().setLocalPosition(at);
-        g->addComponent<Image>()->picture = picture;
-        g->setActive(active);
-        return g;
+        return ui::panel(e, parent, name, at, active, picture);
     }
     // A group of controls without a background of its own.
     Ref<GameObject> group(GameObject* parent, const std::string& name, bool active) {
@@ -75,21 +72,12 @@ struct Ui {
     }
     Ref<TextLabel> label(GameObject* parent, const std::string& name, const std::string& text,
                          Vec3 at, float size = 48) {
-        auto g = e.createObject(name, parent);
-        g->transform().setLocalPosition(at);
-        auto l = g->addComponent<TextLabel>();
-        l->text = text;
-        l->fontSize = size;
-        return l;
+        return ui::label(e, parent, name, text, at, size);
     }
     // A button that clicks, then runs `operation` on `target` (the menu unless told).
     Ref<Button> button(GameObject* parent, const std::string& name, const std::string& text,
                        Vec3 at, const char* operation, OpArg arg = {}, Ref<Component> target = {}) {
-        auto g = e.createObject(name, parent);
-        g->transform().setLocalPosition(at);
-        g->addComponent<Image>()->picture = "button";
-        if (!text.empty()) label(g.get(), "Label", text, {}, 40);
-        auto b = g->addComponent<Button>();
+        auto b = ui::button(e, parent, name, text, at);
         b->addAction(menu, "PlayButtonClickSound");
         if (operation)
             b->addAction(target ? target : Ref<Component>(menu), operation, std::move(arg));
@@ -160,7 +148,7 @@ void buildMainMenuScene(Engine& e) {
     auto canvas = e.createObject("Canvas");
     canvas->addComponent<Canvas>();
     GameObject* cv = canvas.get();
-    Ui ui{e, m};
+    MenuUi ui{e, m};
 
     // Main panel.
     auto main = ui.group(cv, "MainMenu", true);

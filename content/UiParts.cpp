@@ -1,0 +1,35 @@
+#include "content/UiParts.h"
+
+#include "platform/ui/Image.h"
+
+namespace cs::content::ui {
+
+Ref<GameObject> panel(Engine& e, GameObject* parent, const std::string& name, Vec3 at, bool active,
+                      const char* picture) {
+    auto g = e.createObject(name, parent);
+    g->transform().setLocalPosition(at);
+    g->addComponent<Image>()->picture = picture;
+    g->setActive(active);
+    return g;
+}
+
+Ref<TextLabel> label(Engine& e, GameObject* parent, const std::string& name,
+                     const std::string& text, Vec3 at, float size) {
+    auto g = e.createObject(name, parent);
+    g->transform().setLocalPosition(at);
+    auto l = g->addComponent<TextLabel>();
+    l->text = text;
+    l->fontSize = size;
+    return l;
+}
+
+Ref<Button> button(Engine& e, GameObject* parent, const std::string& name, const std::string& text,
+                   Vec3 at) {
+    auto g = e.createObject(name, parent);
+    g->transform().setLocalPosition(at);
+    g->addComponent<Image>()->picture = "button";
+    if (!text.empty()) label(e, g.get(), "Label", text, {}, 40);
+    return g->addComponent<Button>();
+}
+
+}  // namespace cs::content::ui

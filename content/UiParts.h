@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextLabel.h"
+
+// Small builders for interface objects; positions are in the 1920 x 1080 reference frame.
+namespace cs::content::ui {
+
+// An object with a picture (a dialog panel unless told otherwise).
+Ref<GameObject> panel(Engine& e, GameObject* parent, const std::string& name, Vec3 at,
+                      bool active = true, const char* picture = "panel");
+Ref<TextLabel> label(Engine& e, GameObject* parent, const std::string& name,
+                     const std::string& text, Vec3 at, float size = 48);
+// A button with a text label child named "Label" (none for empty text).
+Ref<Button> button(Engine& e, GameObject* parent, const std::string& name, const std::string& text,
+                   Vec3 at);
+
+}  // namespace cs::content::ui
