@@ -88,10 +88,14 @@ TEST(FreeKickDraw, ModesShotsAndTimeFollowTheirRanges) {
             EXPECT_LE(lm.timeAloted, 249);
             EXPECT_EQ(lm.timeAloted, std::floor(lm.timeAloted));
             EXPECT_TRUE(lm.timerScript->gameObject().activeSelf()) << "the level clock runs";
+            EXPECT_EQ(w.controller().playerScoreText->text,
+                      "Player: 0/" + std::to_string(lm.shotToAllowed));
         } else {
             ASSERT_TRUE(std::regex_match(lm.primaryObjective, m, shotText)) << lm.primaryObjective;
             EXPECT_EQ(m[1], m[2]);
             EXPECT_TRUE(w.controller().numberOfShotsAllowed->activeSelf());
+            EXPECT_EQ(w.controller().ShotsText->text, "Shots: " + std::to_string(lm.shotToAllowed) +
+                                                          "/" + std::to_string(lm.shotToAllowed));
         }
     }
     // Three chances in five; 60 draws land within this band with overwhelming probability.
