@@ -91,7 +91,8 @@ void dressTable(Engine& e) {
         const std::string& n = g.name();
         Vec3 s = colliderSize(g);
         if (n == "Pitch") {
-            draw(g, boxMesh(s), felt);
+            // The table top beneath casts the same shadow, so the felt spares the sun's map.
+            draw(g, boxMesh(s), felt, false);
         } else if (n.rfind("Border", 0) == 0) {
             // The collider reaches the ceiling; the cushion people see is low, the rest glass.
             float bottom = -s.y / 2;

@@ -38,20 +38,23 @@ const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Per instance: every renderer sharing a mesh and a material goes in one draw.
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vLight;
+out vec3 vLight;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = iNormalMat * aNormal;
     vUv = aUv;
-    vLight = uLightViewProj * w;
+    // The sun's projection is orthographic (w is 1), so its texture coordinates interpolate
+    // exactly and the fragment shader need not divide.
+    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * w;
 }
 )";
@@ -60,7 +63,7 @@ const char* kLitFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vLight;
+in vec3 vLight;
 uniform sampler2D uTex;
 uniform highp sampler2DShadow uShadow;
 uniform vec4 uColor;
@@ -76,7 +79,7 @@ uniform float uUnlit;
 uniform float uShadowTexel;
 out vec4 fragColor;
 float shadowAt(vec3 n) {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    vec3 p = vLight;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float bias = 0.0015 + 0.002 * (1.0 - abs(dot(n, uLightDir)));
 #ifdef SOFT_SHADOWS
@@ -108,14 +111,20 @@ void main() {
     float sh = ndl > 0.0 ? shadowAt(n) : 0.0;
     vec3 hemi = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(uLightDir + v);
-    float spec = pow(max(dot(n, h), 0.0), 8.0 + uSpecular * 120.0) * uSpecular;
+#ifdef CHEAP_SPECULAR
+    // Schlick's rational stand-in for pow: one divide instead of a log and an exp.
+    float nh = max(dot(n, h), 0.0), k = 8.0 + uSpecular * 120.0;
+    float highlight = nh / (k - k * nh + nh) * uSpecular;
+#else
+    float highlight = pow(max(dot(n, h), 0.0), 8.0 + uSpecular * 120.0) * uSpecular;
+#endif
     vec3 lamps = vec3(0.0);
     for (int i = 0; i < 2; ++i) {
         vec3 d = uLampPos[i] - vWorld;
         float l2 = dot(d, d);
         lamps += uLampColor * max(dot(n, d * inversesqrt(l2)), 0.0) / (1.0 + l2 / 2500.0);
     }
-    vec3 c = base.rgb * (hemi + lamps + uLightColor * ndl * sh) + uLightColor * spec * sh;
+    vec3 c = base.rgb * (hemi + lamps + uLightColor * ndl * sh) + uLightColor * highlight * sh;
     // Gentle roll-off keeps lit highlights from clipping flat.
     c = c / (1.0 + max(c - 0.8, 0.0));
     fragColor = vec4(c, 1.0);
@@ -124,9 +133,9 @@ void main() {
 
 const char* kDepthVs = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uViewProj * iModel * vec4(aPos, 1.0); }
 )";
 
 const char* kDepthFs = R"(
@@ -214,6 +223,39 @@ struct GpuMesh {
     std::shared_ptr<Mesh> keep;  // holds the address so a new mesh never reuses this entry
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    glm::vec3 centre{0};  // bounding sphere in mesh space
+    float radius = 0;
+};
+
+// One instance's model and normal matrices, as the instanced attributes read them.
+struct Instance {
+    glm::mat4 model;
+    glm::mat3 normal;
+};
+
+// A run of instances drawn with one call.
+struct Batch {
+    GpuMesh* mesh = nullptr;
+    const Material* material = nullptr;
+    size_t first = 0;
+    std::vector<size_t> items;
+};
+
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        glm::mat4 t = glm::transpose(m);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = t[3] + t[i];
+            planes[2 * i + 1] = t[3] - t[i];
+        }
+        for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    bool sees(glm::vec3 c, float r) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
 };
 
 struct SpriteVertex {
@@ -268,6 +310,8 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 2048;
     GLuint spriteVao = 0, spriteVbo = 0;
+    GLuint instanceVbo = 0;
+    std::vector<Instance> instances;
     std::vector<SpriteVertex> batch;
     GLuint batchTex = 0;
     bool batchAlphaOnly = false;
@@ -283,11 +327,12 @@ struct Renderer::Impl {
         // A CPU rasteriser pays for every shadow texel drawn and fetched; GPUs get the larger
         // map and the softer edge.
         if (software) shadowSize = 1024;
-        const char* soft = software ? "" : "#define SOFT_SHADOWS 1\n";
+        const char* soft = software ? "#define CHEAP_SPECULAR 1\n" : "#define SOFT_SHADOWS 1\n";
         lit.build(kLitVs, kLitFs, gles, soft);
         litCutout.build(kLitVs, kLitFs, gles, (std::string(soft) + "#define CUTOUT 1\n").c_str());
         depth.build(kDepthVs, kDepthFs, gles);
         sprite.build(kSpriteVs, kSpriteFs, gles);
+        glGenBuffers(1, &instanceVbo);
         glGenVertexArrays(1, &spriteVao);
         glGenBuffers(1, &spriteVbo);
         glBindVertexArray(spriteVao);
@@ -365,6 +410,7 @@ struct Renderer::Impl {
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteVertexArrays(1, &spriteVao);
         glDeleteBuffers(1, &spriteVbo);
+        glDeleteBuffers(1, &instanceVbo);
         freeTarget();
         glDeleteProgram(lit.id);
         glDeleteProgram(litCutout.id);
@@ -372,14 +418,16 @@ struct Renderer::Impl {
         glDeleteProgram(sprite.id);
     }
 
-    static GLuint upload(const RgbaImage& img, bool repeat) {
+    GLuint upload(const RgbaImage& img, bool repeat) const {
         GLuint t = 0;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, img.pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // One mip level a fetch instead of two blended: a CPU rasteriser's biggest texture cost.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -428,8 +476,22 @@ struct Renderer::Impl {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+        for (GLuint a = 3; a < 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
         glBindVertexArray(0);
         g.count = GLsizei(mesh->indices.size());
+        if (!mesh->vertices.empty()) {
+            glm::vec3 lo(1e30f), hi(-1e30f);
+            for (const auto& v : mesh->vertices) {
+                lo = glm::min(lo, g3(v.position));
+                hi = glm::max(hi, g3(v.position));
+            }
+            g.centre = (lo + hi) * 0.5f;
+            for (const auto& v : mesh->vertices)
+                g.radius = std::max(g.radius, glm::length(g3(v.position) - g.centre));
+        }
         return meshes.emplace(mesh.get(), std::move(g)).first->second;
     }
 
@@ -492,26 +554,75 @@ struct Renderer::Impl {
         Vec3 eye;
         bool haveCamera = cameraMatrices(e, aspect, view, proj, eye);
 
-        std::vector<MeshRenderer*> drawn;
-        for (const auto& c : e.liveComponents())
-            if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
-                if (mr->visible && mr->mesh && mr->material && mr->enabled() &&
-                    mr->gameObject().activeInHierarchy())
-                    drawn.push_back(mr);
-
-        // Near things first, so the depth test spares the far ones their shading.
-        std::vector<std::pair<float, MeshRenderer*>> order;
-        for (MeshRenderer* mr : drawn)
-            order.push_back({(mr->transform().position() - eye).sqrLength(), mr});
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t i = 0; i < order.size(); ++i) drawn[i] = order[i].second;
-
+        glm::mat4 vp = proj * view;
         // The sun is the big lamp over the table: its shadow map covers the table and a margin.
         glm::vec3 toLight = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.45f));
         glm::mat4 lightView = glm::lookAtLH(toLight * 150.0f, glm::vec3(0), glm::vec3(0, 0, 1));
         glm::mat4 lightProj = glm::orthoLH_NO(-60.0f, 60.0f, -85.0f, 85.0f, 40.0f, 300.0f);
         glm::mat4 lightVp = lightProj * lightView;
+
+        struct Item {
+            MeshRenderer* mr;
+            GpuMesh* g;
+            glm::vec3 centre;
+            float radius, dist;
+        };
+        std::vector<Item> items;
+        instances.clear();
+        for (const auto& c : e.liveComponents())
+            if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
+                if (mr->visible && mr->mesh && mr->material && mr->enabled() &&
+                    mr->gameObject().activeInHierarchy()) {
+                    GpuMesh& g = gpu(mr->mesh);
+                    glm::mat4 m = modelMatrix(mr->transform());
+                    glm::mat3 basis(m);
+                    float scale = std::max(
+                        {glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
+                    glm::vec3 centre(m * glm::vec4(g.centre, 1));
+                    glm::vec3 d = centre - g3(eye);
+                    items.push_back({mr, &g, centre, g.radius * scale, glm::dot(d, d)});
+                    instances.push_back({m, glm::transpose(glm::inverse(basis))});
+                }
+        // Near things first, so the depth test spares the far ones their shading.
+        std::vector<size_t> order(items.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return items[a].dist < items[b].dist; });
+
+        // Renderers that share a mesh (and, when lit, a material) draw as one instanced call;
+        // a batch keeps the place of its nearest member. Those out of view are skipped.
+        std::vector<Batch> casters, lits;
+        std::unordered_map<const void*, size_t> casterOf;
+        std::map<std::pair<const void*, const void*>, size_t> litOf;
+        Frustum camView(vp), sunView(lightVp);
+        for (size_t i : order) {
+            const Item& it = items[i];
+            const Material* mat = it.mr->material.get();
+            if (it.mr->castShadows && !mat->unlit && sunView.sees(it.centre, it.radius)) {
+                auto [at, fresh] = casterOf.try_emplace(it.g, casters.size());
+                if (fresh) casters.push_back({it.g, nullptr, 0, {}});
+                casters[at->second].items.push_back(i);
+            }
+            if (haveCamera && camView.sees(it.centre, it.radius)) {
+                auto [at, fresh] = litOf.try_emplace({it.g, mat}, lits.size());
+                if (fresh) lits.push_back({it.g, mat, 0, {}});
+                lits[at->second].items.push_back(i);
+            }
+        }
+        // Each batch's instances lie together after the per-renderer entries.
+        size_t perRenderer = instances.size();
+        instances.reserve(perRenderer * 3);
+        for (auto* list : {&casters, &lits})
+            for (Batch& b : *list) {
+                b.first = instances.size();
+                for (size_t i : b.items) instances.push_back(instances[i]);
+            }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     GLsizeiptr((instances.size() - perRenderer) * sizeof(Instance)),
+                     instances.data() + perRenderer, GL_STREAM_DRAW);
+        for (auto* list : {&casters, &lits})
+            for (Batch& b : *list) b.first -= perRenderer;
 
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -523,14 +634,7 @@ struct Renderer::Impl {
         glUniformMatrix4fv(depth.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        for (MeshRenderer* mr : drawn) {
-            if (!mr->castShadows || mr->material->unlit) continue;
-            GpuMesh& g = gpu(mr->mesh);
-            glm::mat4 m = modelMatrix(mr->transform());
-            glUniformMatrix4fv(depth.at("uModel"), 1, GL_FALSE, glm::value_ptr(m));
-            glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-        }
+        for (const Batch& b : casters) drawBatch(b);
         glDisable(GL_POLYGON_OFFSET_FILL);
 
         glBindFramebuffer(GL_FRAMEBUFFER, target.msFbo ? target.msFbo : target.fbo);
@@ -538,28 +642,21 @@ struct Renderer::Impl {
         glClearColor(0.32f, 0.22f, 0.16f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (haveCamera) {
-            glm::mat4 vp = proj * view;
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadowTex);
             glActiveTexture(GL_TEXTURE0);
             for (Program* prog : {&lit, &litCutout}) {
                 bool cutout = prog == &litCutout;
                 setLitUniforms(*prog, vp, lightVp, toLight, eye);
-                for (MeshRenderer* mr : drawn) {
-                    const Material& mat = *mr->material;
+                for (const Batch& b : lits) {
+                    const Material& mat = *b.material;
                     if (mat.cutout != cutout) continue;
-                    GpuMesh& g = gpu(mr->mesh);
-                    glm::mat4 m = modelMatrix(mr->transform());
-                    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-                    glUniformMatrix4fv(prog->at("uModel"), 1, GL_FALSE, glm::value_ptr(m));
-                    glUniformMatrix3fv(prog->at("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
                     glUniform4f(prog->at("uColor"), mat.color.r, mat.color.g, mat.color.b,
                                 mat.color.a);
                     glUniform1f(prog->at("uSpecular"), mat.specular);
                     glUniform1f(prog->at("uUnlit"), mat.unlit ? 1.0f : 0.0f);
                     glBindTexture(GL_TEXTURE_2D, texture(mat.texture));
-                    glBindVertexArray(g.vao);
-                    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+                    drawBatch(b);
                 }
             }
             drawParticles(e, vp, view);
@@ -571,6 +668,24 @@ struct Renderer::Impl {
             glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glBindVertexArray(0);
+    }
+
+    // Points the mesh's instanced attributes at the batch's run and draws it.
+    void drawBatch(const Batch& b) {
+        glBindVertexArray(b.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        auto stride = GLsizei(sizeof(Instance));
+        auto at = [&](size_t offset) {
+            return reinterpret_cast<void*>(b.first * sizeof(Instance) + offset);
+        };
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, normal) + c * sizeof(glm::vec3)));
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(b.items.size()));
     }
 
     void setLitUniforms(Program& p, const glm::mat4& vp, const glm::mat4& lightVp,
