@@ -3,6 +3,7 @@
 #include "app/Autopilot.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
+#include "platform/device/Network.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -19,6 +20,8 @@ struct GameSession::Backends {
 GameSession::GameSession(EngineOptions options, PrefsStore& prefs)
     : engine_(options), backends_(std::make_unique<Backends>(engine_)) {
     engine_.setPrefs(&prefs);
+    // Headless runs see no network unless a script says so; a windowed game asks the device.
+    if (!options.headless) engine_.setNetworkProbe([] { return hasDefaultRoute(); });
     content::registerGameClips();
     content::registerScenes(engine_);
 }
