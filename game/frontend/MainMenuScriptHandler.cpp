@@ -75,13 +75,8 @@ void MainMenuScriptHandler::operations(OperationList<MainMenuScriptHandler>& ops
 
 namespace {
 
-void show(const Ref<GameObject>& g, bool on) {
-    if (g) g->setActive(on);
-}
-
 SoundManager* soundManager() {
-    auto& sm = SoundManager::_SoundManager;
-    return sm ? sm.get() : nullptr;
+    return SoundManager::active();
 }
 
 }  // namespace
@@ -101,9 +96,9 @@ void MainMenuScriptHandler::onStart() {
 }
 
 Sequence MainMenuScriptHandler::loadingSequence() {
-    show(loadingImage, true);
+    setActive(loadingImage, true);
     co_await wait(loadingDelayTime);
-    show(loadingImage, false);
+    setActive(loadingImage, false);
     PrefsStore& prefs = engine().prefs();
     if (prefs.getInt(keys::ComingFromGP) == 1) {
         prefs.setInt(keys::ComingFromGP, 0);
@@ -121,16 +116,16 @@ void MainMenuScriptHandler::updateCoins() {
 }
 
 void MainMenuScriptHandler::ShowDailyReward() {
-    show(dailyRewardCanvas, true);
+    setActive(dailyRewardCanvas, true);
 }
 
 void MainMenuScriptHandler::showLevelSelection() {
     inLevelSelection = true;
     inSelectionScene = false;
     initLevelSelection();
-    show(mainMenu, false);
-    show(levelSelection, true);
-    show(selectionScene, false);
+    setActive(mainMenu, false);
+    setActive(levelSelection, true);
+    setActive(selectionScene, false);
 }
 
 void MainMenuScriptHandler::initLevelSelection() {
@@ -143,16 +138,16 @@ void MainMenuScriptHandler::initLevelSelection() {
 void MainMenuScriptHandler::showSelectionScene() {
     inLevelSelection = false;
     inSelectionScene = true;
-    show(selectionScene, true);
-    show(mainMenu, false);
-    show(levelSelection, false);
-    show(vehicle_selection, true);
-    show(MenuStuff, false);
+    setActive(selectionScene, true);
+    setActive(mainMenu, false);
+    setActive(levelSelection, false);
+    setActive(vehicle_selection, true);
+    setActive(MenuStuff, false);
 }
 
 void MainMenuScriptHandler::BackfromSelectionScene() {
-    show(mainMenu, true);
-    show(selectionScene, false);
+    setActive(mainMenu, true);
+    setActive(selectionScene, false);
 }
 
 void MainMenuScriptHandler::backFromLevelSelection() {
@@ -161,10 +156,10 @@ void MainMenuScriptHandler::backFromLevelSelection() {
         showSelectionScene();
     } else if (inSelectionScene) {
         inSelectionScene = false;
-        show(selectionScene, false);
-        show(mainMenu, true);
-        show(vehicle_selection, false);
-        show(MenuStuff, true);
+        setActive(selectionScene, false);
+        setActive(mainMenu, true);
+        setActive(vehicle_selection, false);
+        setActive(MenuStuff, true);
     }
 }
 
@@ -179,22 +174,22 @@ void MainMenuScriptHandler::selectLevel(int temp) {
         if (garage) garage->EnvironmentSelectionScene();
         return;
     }
-    show(mainMenu, true);
-    show(EnterNameError, true);
-    show(vehicle_selection, false);
+    setActive(mainMenu, true);
+    setActive(EnterNameError, true);
+    setActive(vehicle_selection, false);
     if (garage) {
-        show(garage->ModeTypeSelection, false);
-        show(garage->ModeScene, false);
+        setActive(garage->ModeTypeSelection, false);
+        setActive(garage->ModeScene, false);
     }
-    show(selectionScene, false);
+    setActive(selectionScene, false);
 }
 
 void MainMenuScriptHandler::NameErrorOK() {
-    show(EnterNameError, false);
+    setActive(EnterNameError, false);
 }
 
 void MainMenuScriptHandler::SelectEnvironment(int temp) {
-    show(loadingImage, true);
+    setActive(loadingImage, true);
     engine().prefs().setInt(keys::SelectedEnvironment, temp);
     CurrentEnvoirnment = engine().prefs().getInt(keys::SelectedEnvironment);
     LoadLevel();
@@ -207,14 +202,14 @@ void MainMenuScriptHandler::LoadLevel() {
 }
 
 void MainMenuScriptHandler::SettingsDialoge() {
-    show(settingsDialoug, true);
-    show(mainMenu, false);
+    setActive(settingsDialoug, true);
+    setActive(mainMenu, false);
     log::info("called");
 }
 
 void MainMenuScriptHandler::BackFromSettings() {
-    show(mainMenu, true);
-    show(settingsDialoug, false);
+    setActive(mainMenu, true);
+    setActive(settingsDialoug, false);
 }
 
 void MainMenuScriptHandler::MusicToggle() {

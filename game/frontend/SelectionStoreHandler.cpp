@@ -7,12 +7,6 @@
 
 using namespace cs;
 
-namespace {
-void show(const Ref<GameObject>& g, bool on) {
-    if (g) g->setActive(on);
-}
-}  // namespace
-
 void SelectionStoreHandler::fields(FieldVisitor& v) {
     v("objectSelected", objectSelected);
     v("currentSelected", currentSelected);
@@ -58,7 +52,7 @@ void SelectionStoreHandler::onStart() {
 
 void SelectionStoreHandler::showCar(bool on) {
     if (currentSelected >= 0 && currentSelected < static_cast<int32_t>(objectSelected.size()))
-        show(objectSelected[currentSelected], on);
+        setActive(objectSelected[currentSelected], on);
 }
 
 void SelectionStoreHandler::leftRightState(bool next) {
@@ -75,24 +69,24 @@ void SelectionStoreHandler::leftRightState(bool next) {
 void SelectionStoreHandler::delayedLeftRightState() {
     int32_t n = static_cast<int32_t>(objectSelected.size());
     if (currentSelected < n - 1) {
-        show(leftButton, true);
-        show(rightButton, true);
+        setActive(leftButton, true);
+        setActive(rightButton, true);
     }
-    if (currentSelected == 0) show(leftButton, false);
-    if (currentSelected == n - 1) show(rightButton, false);
+    if (currentSelected == 0) setActive(leftButton, false);
+    if (currentSelected == n - 1) setActive(rightButton, false);
     checkUnlockedState();
 }
 
 void SelectionStoreHandler::checkUnlockedState() {
     auto& bank = StoreScriptHandler::storeScript;
     if (engine().prefs().getInt(keys::UnlockedPlayer(currentSelected)) == 1) {
-        show(costOfPlayer, false);
-        show(buyPlayer, false);
-        show(selectPlayer, true);
+        setActive(costOfPlayer, false);
+        setActive(buyPlayer, false);
+        setActive(selectPlayer, true);
     } else {
-        show(costOfPlayer, true);
-        show(buyPlayer, true);
-        show(selectPlayer, false);
+        setActive(costOfPlayer, true);
+        setActive(buyPlayer, true);
+        setActive(selectPlayer, false);
         if (costOfPlayerText && bank)
             costOfPlayerText->text = std::to_string(bank->returnCostOfProduct(currentSelected));
     }
@@ -101,14 +95,14 @@ void SelectionStoreHandler::checkUnlockedState() {
 void SelectionStoreHandler::buyProduct() {
     auto& bank = StoreScriptHandler::storeScript;
     if (!bank || !bank->buyCurrentProduct(currentSelected)) {
-        show(notEnoughCoins, true);
+        setActive(notEnoughCoins, true);
         return;
     }
     temp = bank->getTotalEarnedCoins() - bank->returnCostOfProduct(currentSelected);
     bank->setTotalEarnedCoins(temp);
-    show(costOfPlayer, false);
-    show(buyPlayer, false);
-    show(selectPlayer, true);
+    setActive(costOfPlayer, false);
+    setActive(buyPlayer, false);
+    setActive(selectPlayer, true);
     engine().prefs().setInt(keys::UnlockedPlayer(currentSelected), 1);
     if (auto& menu = MainMenuScriptHandler::mmsh) menu->updateCoins();
 }
@@ -118,32 +112,32 @@ void SelectionStoreHandler::selectedPlayer() {
 }
 
 void SelectionStoreHandler::ModeSelectionScene() {
-    show(ModeScene, true);
-    if (auto& menu = MainMenuScriptHandler::mmsh) show(menu->selectionScene, false);
+    setActive(ModeScene, true);
+    if (auto& menu = MainMenuScriptHandler::mmsh) setActive(menu->selectionScene, false);
     selectedPlayer();
 }
 
 void SelectionStoreHandler::BackFormModeSeltion() {
-    if (auto& menu = MainMenuScriptHandler::mmsh) show(menu->selectionScene, true);
-    show(ModeScene, false);
+    if (auto& menu = MainMenuScriptHandler::mmsh) setActive(menu->selectionScene, true);
+    setActive(ModeScene, false);
 }
 
 void SelectionStoreHandler::ModeTypeSelectionScene() {
-    show(ModeTypeSelection, true);
-    show(ModeScene, false);
+    setActive(ModeTypeSelection, true);
+    setActive(ModeScene, false);
 }
 
 void SelectionStoreHandler::BackFromTypeSelection() {
-    show(ModeScene, true);
-    show(ModeTypeSelection, false);
+    setActive(ModeScene, true);
+    setActive(ModeTypeSelection, false);
 }
 
 void SelectionStoreHandler::EnvironmentSelectionScene() {
-    show(EnvironmentScene, true);
-    show(ModeTypeSelection, false);
+    setActive(EnvironmentScene, true);
+    setActive(ModeTypeSelection, false);
 }
 
 void SelectionStoreHandler::BackFromEnvironmentSelection() {
-    show(ModeTypeSelection, true);
-    show(EnvironmentScene, false);
+    setActive(ModeTypeSelection, true);
+    setActive(EnvironmentScene, false);
 }

@@ -17,6 +17,8 @@ public:
     cs::Ref<cs::SoundSource> levelFail_CompleteSource;  // the outcome jingles
     cs::Ref<cs::GameObject> CurrentAudioListener;
     static inline cs::StaticRef<SoundManager> _SoundManager;
+    // The manager in service, or null in a run that never loaded the menu.
+    static SoundManager* active() { return _SoundManager ? _SoundManager.get() : nullptr; }
 
     void fields(cs::FieldVisitor& v) override;
     static void operations(cs::OperationList<SoundManager>& ops);

@@ -3,19 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/gameplay/ClockText.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Animator.h"
 
 using namespace cs;
-
-namespace {
-std::string twoDigits(float v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", static_cast<int>(std::nearbyint(v)));
-    return buf;
-}
-}  // namespace
 
 void BallShotTimerHandler::fields(FieldVisitor& v) {
     v("timerText", timerText);

@@ -407,8 +407,7 @@ void GameplayScript_Handler::onUpdate() {
 namespace {
 
 SoundManager* soundManager() {
-    auto& sm = SoundManager::_SoundManager;
-    return sm ? sm.get() : nullptr;
+    return SoundManager::active();
 }
 
 void click() {

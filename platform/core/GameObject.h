@@ -76,4 +76,9 @@ private:
     std::vector<std::shared_ptr<Component>> components_;
 };
 
+// Shows or hides an object that scene data may have left unset.
+inline void setActive(const Ref<GameObject>& object, bool active) {
+    if (object) object->setActive(active);
+}
+
 }  // namespace cs
