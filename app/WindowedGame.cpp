@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/Autopilot.h"
@@ -47,23 +48,68 @@ bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) 
         session.autopilot().setEnabled(options.autopilot);
         engine.boot(0);  // the main menu
 
+        // Without vsync the loop holds itself to the display's refresh rate.
+        SDL_DisplayMode mode{};
+        int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
+                          ? mode.refresh_rate
+                          : 60;
+        const double frameCap = context->vsync() ? 0.0 : 1.0 / refresh;
+        const double ticks = double(SDL_GetPerformanceFrequency());
+
         Uint64 last = SDL_GetPerformanceCounter();
-        bool running = true;
+        bool running = true, minimised = false;
+        auto attention = [&](bool on) {
+            engine.setFocus(on);
+            if (audio) audio->setDevicePaused(!on);
+        };
         while (running) {
             int w = 0, h = 0;
             context->windowSize(w, h);
             input.setWindowSize(float(w), float(h));
             SDL_Event ev;
-            while (SDL_PollEvent(&ev)) {
+            // A minimised game sleeps until an event comes.
+            bool waited = minimised && SDL_WaitEvent(&ev);
+            while (waited || SDL_PollEvent(&ev)) {
+                waited = false;
                 if (ev.type == SDL_QUIT) running = false;
+                if (ev.type == SDL_WINDOWEVENT) {
+                    switch (ev.window.event) {
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            attention(false);
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            attention(true);
+                            break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                            minimised = true;
+                            attention(false);
+                            break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_SHOWN:
+                            minimised = false;
+                            break;
+                        default:
+                            break;
+                    }
+                }
                 if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
                     if (ev.key.keysym.sym == SDLK_F11) context->toggleFullscreen();
                     if (ev.key.keysym.sym == SDLK_F1) overlay.toggle();
                 }
                 if (!overlay.handleEvent(ev)) input.handleEvent(engine, ev);
             }
+            if (minimised) {
+                // Nothing runs while out of sight, and the time away is not played on return.
+                last = SDL_GetPerformanceCounter();
+                continue;
+            }
             Uint64 now = SDL_GetPerformanceCounter();
-            double dt = double(now - last) / double(SDL_GetPerformanceFrequency());
+            double dt = double(now - last) / ticks;
+            if (dt < frameCap) {
+                SDL_Delay(Uint32((frameCap - dt) * 1000));
+                now = SDL_GetPerformanceCounter();
+                dt = double(now - last) / ticks;
+            }
             last = now;
             engine.frame(dt);
             overlay.draw(engine, float(dt));

@@ -135,6 +135,7 @@ void buildGameplayScene(Engine& e, int environment) {
     c->timerText = label(e, timerPanel.get(), "Timer", "47", {});
     c->team_name = label(e, hud.get(), "TeamName", "", {-300, 405, 0}, 34);
     c->AI_team_name = label(e, hud.get(), "AITeamName", "", {300, 405, 0}, 34);
+    c->AI_team_name->gameObject().setActive(false);  // versus levels show the opponent
     c->versusGoals = panel(e, hud.get(), "VersusGoals", {-300, 480, 0}, false);
     c->timerGoals = panel(e, hud.get(), "TimerGoals", {-300, 480, 0}, false);
     c->playerScoreText = label(e, hud.get(), "PlayerScore", "0", {-300, 480, 0});
@@ -184,7 +185,7 @@ void buildGameplayScene(Engine& e, int environment) {
     c->image2 = panel(e, cv, "CountDown2", {}, false);
     c->image1 = panel(e, cv, "CountDown1", {}, false);
 
-    auto objective = panel(e, cv, "ObjectiveDialog", {}, false);
+    auto objective = ui::modal(panel(e, cv, "ObjectiveDialog", {}, false));
     objective->addComponent<ActiveSwitch>();
     c->objText = label(e, objective.get(), "ObjectiveText", "", {0, 80, 0}, 56);
     auto ok = button(e, objective.get(), "OkButton", "OK", {0, -160, 0});
@@ -200,7 +201,7 @@ void buildGameplayScene(Engine& e, int environment) {
     };
     auto dialog = [&](const char* name, const char* title,
                       std::initializer_list<Control> controls) {
-        auto d = panel(e, cv, name, {}, false);
+        auto d = ui::modal(panel(e, cv, name, {}, false));
         label(e, d.get(), "Title", title, {0, 220, 0}, 96);
         float x = -280.0f * (static_cast<float>(controls.size()) - 1) / 2;
         for (const Control& k : controls) {
@@ -210,23 +211,23 @@ void buildGameplayScene(Engine& e, int environment) {
         return d;
     };
     c->pauseScreen = dialog("PausePanel", "PAUSED",
-                            {{"ResumeButton", "Resume", "resumeGameplay"},
-                             {"RestartButton", "Restart", "restartGame"},
-                             {"HomeButton", "Home", "home"}});
+                            {{"ResumeButton", "RESUME", "resumeGameplay"},
+                             {"RestartButton", "RESTART", "restartGame"},
+                             {"HomeButton", "HOME", "home"}});
     c->failedScreen =
         dialog("FailedPanel", "LEVEL FAILED",
-               {{"RestartButton", "Retry", "restartGame"}, {"HomeButton", "Home", "home"}});
+               {{"RestartButton", "RETRY", "restartGame"}, {"HomeButton", "HOME", "home"}});
     c->completeScreen = dialog("CompletePanel", "LEVEL COMPLETE",
-                               {{"HomeButton", "Home", "home"},
-                                {"RestartButton", "Replay", "restartGame"},
-                                {"NextButton", "Next", "next"}});
+                               {{"HomeButton", "HOME", "home"},
+                                {"RestartButton", "REPLAY", "restartGame"},
+                                {"NextButton", "NEXT", "next"}});
     c->totalCoinsEarned = label(e, c->completeScreen.get(), "Coins", "0", {0, 40, 0}, 80);
     c->drawScreen = dialog("DrawPanel", "DRAW",
-                           {{"HomeButton", "Home", "home"},
-                            {"RestartButton", "Retry", "restartGame"},
-                            {"NextButton", "Next", "next"}});
+                           {{"HomeButton", "HOME", "home"},
+                            {"RestartButton", "RETRY", "restartGame"},
+                            {"NextButton", "NEXT", "next"}});
 
-    c->loadingScreen = panel(e, cv, "LoadingPanel", {}, false);
+    c->loadingScreen = ui::modal(panel(e, cv, "LoadingPanel", {}, false));
     label(e, c->loadingScreen.get(), "Label", "Loading...", {}, 72);
 
     // Effects the goal celebration switches on and off.

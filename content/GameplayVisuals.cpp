@@ -258,15 +258,40 @@ void stick(Engine& e, const std::string& path, Vec3 anchor) {
     knob->addComponent<Image>()->picture = "stick-knob";
 }
 
+// Puts an amount beside a coin with a clear gap whatever its number of digits: after the coin
+// (`after`) or before it. With `iconSize` the coin is a new picture at `at` (the label's own
+// place moves beside it); otherwise the label's parent is the coin.
+void coinAmount(Engine& e, const std::string& labelPath, Vec3 at, float iconSize, bool after) {
+    auto g = e.findPath(labelPath);
+    if (!g) return;
+    auto l = g->getComponent<TextLabel>();
+    float half = iconSize > 0 ? iconSize / 2 : 36, gap = 16, room = 320;
+    Vec3 coin = at;
+    if (iconSize > 0) {
+        auto icon = e.createObject("CoinIcon", g->transform().parent());
+        icon->transform().setLocalPosition(at);
+        icon->addComponent<Image>()->picture = "coin";
+        icon->addComponent<UiRect>()->size = {iconSize, iconSize, 0};
+    } else {
+        coin = {};
+    }
+    float offset = half + gap + room / 2;
+    g->transform().setLocalPosition({coin.x + (after ? offset : -offset), coin.y, 0});
+    g->addComponent<UiRect>()->size = {room, l ? l->fontSize * 1.2f : 60, 0};
+    if (l) l->align = after ? TextAlign::Left : TextAlign::Right;
+}
+
 void dressInterface(Engine& e) {
     const Vec3 top{0, 1, 0}, topLeft{-1, 1, 0}, topRight{1, 1, 0};
     rect(e, "Canvas/HUD/TimerPanel", {220, 110, 0}, top);
     fontSize(e, "Canvas/HUD/TimerPanel/Timer", 72);
-    rect(e, "Canvas/HUD/TeamName", {}, topLeft);
-    rect(e, "Canvas/HUD/AITeamName", {}, topRight);
+    // The team names stay under their score boxes on any window shape.
+    rect(e, "Canvas/HUD/TeamName", {320, 50, 0}, top);
+    rect(e, "Canvas/HUD/AITeamName", {320, 50, 0}, top);
     rect(e, "Canvas/HUD/VersusGoals", {170, 110, 0}, top);
-    rect(e, "Canvas/HUD/TimerGoals", {170, 110, 0}, top);
-    rect(e, "Canvas/HUD/PlayerScore", {}, top);
+    // Free kicks write "Player: 3 : 6" here, so their box is wider.
+    rect(e, "Canvas/HUD/TimerGoals", {330, 110, 0}, top);
+    rect(e, "Canvas/HUD/PlayerScore", {300, 100, 0}, top);
     fontSize(e, "Canvas/HUD/PlayerScore", 64);
     rect(e, "Canvas/HUD/NpcGoals", {170, 110, 0}, top);
     fontSize(e, "Canvas/HUD/NpcGoals/NpcScore", 64);
@@ -296,6 +321,8 @@ void dressInterface(Engine& e) {
     for (const char* p :
          {"Canvas/PausePanel", "Canvas/FailedPanel", "Canvas/CompletePanel", "Canvas/DrawPanel"})
         rect(e, p, {1000, 620, 0});
+    // The reward counts up beside its coin.
+    coinAmount(e, "Canvas/CompletePanel/Coins", {-70, 40, 0}, 84, true);
     // The loading panel covers any window shape; its spinner turns in the corner.
     rect(e, "Canvas/LoadingPanel", {4000, 3000, 0});
     if (auto loading = e.findPath("Canvas/LoadingPanel")) {
@@ -430,6 +457,11 @@ void dressMainMenuScene(Engine& e) {
                           "Canvas/LevelSelection/CoinBox"})
         rect(e, p, {72, 72, 0}, topRight);
     rect(e, "Canvas/SelectionScene/PriceTag", {72, 72, 0});
+    // Balances read leftwards from the corner coin; a price reads on from its coin.
+    for (const char* p : {"Canvas/MainMenu/CoinBox/Coins", "Canvas/SelectionScene/CoinBox/Coins",
+                          "Canvas/LevelSelection/CoinBox/Coins"})
+        coinAmount(e, p, {}, 0, false);
+    coinAmount(e, "Canvas/SelectionScene/PriceTag/Price", {}, 0, true);
     rect(e, "Canvas/SelectionScene/BackButton", {220, 100, 0}, bottomLeft);
     rect(e, "Canvas/LevelSelection/BackButton", {220, 100, 0}, bottomLeft);
     rect(e, "Canvas/LevelSelection", {1560, 880, 0});

@@ -11,7 +11,7 @@ class SoundSource;
 // a device backend replaces it to make them audible.
 class AudioBackend {
 public:
-    enum class EventKind { Play, PlayDelayed, Stop, Volume };
+    enum class EventKind { Play, PlayDelayed, Stop, Volume, Pause, Resume };
     struct Event {
         EventKind kind;
         std::string object;  // path of the source's object
@@ -24,6 +24,8 @@ public:
     virtual void play(SoundSource& source);
     virtual void stop(SoundSource& source);
     virtual void volumeChanged(SoundSource& source);
+    virtual void pause(SoundSource& source);
+    virtual void resume(SoundSource& source);
     virtual float clipLength(const std::string& clip) const;
 
     // The recording of the default backend.

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextLabel.h"
@@ -41,6 +42,22 @@ void textSize(const TextLabel& l, float& w, float& h) {
         ++n;
     }
     h = std::max(1, n) * l.fontSize * 1.2f;
+}
+
+// A label's font size in window pixels: text wider than its box shrinks to fit. The box is
+// the label's own size when it has one, else the picture or button it sits centred on.
+float fittedTextSize(const UiElement& e, bool ownBox, const std::vector<UiElement>& out) {
+    float size = e.label->fontSize * e.scale;
+    float room = 0;
+    if (ownBox)
+        room = e.width;
+    else if (e.parent >= 0 && e.object->transform().localPosition().x == 0)
+        room = out[size_t(e.parent)].width * 0.88f;
+    if (room <= 0 || size <= 0) return size;
+    float w = 0, h = 0;
+    textSize(*e.label, w, h);
+    float wide = w * size / e.label->fontSize;
+    return wide > room ? size * room / wide : size;
 }
 
 void walk(GameObject& g, float px, float py, float scale, int parent, const CanvasMetrics& m,
@@ -83,6 +100,8 @@ void walk(GameObject& g, float px, float py, float scale, int parent, const Canv
     }
     e.width = w * e.scale;
     e.height = h * scale * ls.y;
+    e.modal = g.getComponent<Modal>() != nullptr;
+    if (e.label) e.textSize = fittedTextSize(e, rect && rect->size.x > 0, out);
     bool drawn = e.image || e.label || e.button || e.input;
     if (drawn) out.push_back(e);
     int self = drawn ? int(out.size()) - 1 : parent;
@@ -95,15 +114,14 @@ bool solid(const UiElement& e) {
     return e.image && e.image->visible && e.image->picture.rfind("stick", 0) != 0;
 }
 
-int topmost(const std::vector<UiElement>& els, float x, float y, bool inputs) {
-    for (int i = int(els.size()) - 1; i >= 0; --i) {
-        const UiElement& e = els[size_t(i)];
-        if (!solid(e)) continue;
-        if (std::abs(x - e.x) > e.width / 2 || std::abs(y - e.y) > e.height / 2) continue;
-        // The first solid thing under the pointer takes it, even a panel over a button.
-        bool want = inputs ? e.input != nullptr : (e.button && e.button->interactable);
-        return want ? i : -1;
-    }
+bool under(const UiElement& e, float x, float y) {
+    return std::abs(x - e.x) <= e.width / 2 && std::abs(y - e.y) <= e.height / 2;
+}
+
+// The nearest button at or above element i, or -1.
+int buttonOf(const std::vector<UiElement>& els, int i) {
+    for (; i >= 0; i = els[size_t(i)].parent)
+        if (els[size_t(i)].button || els[size_t(i)].input) return i;
     return -1;
 }
 
@@ -125,12 +143,35 @@ std::vector<UiElement> layoutCanvas(Engine& engine, const CanvasMetrics& m) {
     return out;
 }
 
+int pointerTarget(const std::vector<UiElement>& els, float x, float y) {
+    for (int i = int(els.size()) - 1; i >= 0; --i) {
+        const UiElement& e = els[size_t(i)];
+        if (solid(e) && under(e, x, y)) {
+            // A picture on a button (an icon, a lock) is part of that button.
+            int b = e.button || e.input ? -1 : buttonOf(els, e.parent);
+            return b >= 0 ? b : i;
+        }
+        if (e.modal) return i;
+    }
+    return -1;
+}
+
 int hitTest(const std::vector<UiElement>& els, float x, float y) {
-    return topmost(els, x, y, false);
+    int i = pointerTarget(els, x, y);
+    if (i < 0) return -1;
+    const UiElement& e = els[size_t(i)];
+    return e.button && e.button->interactable ? i : -1;
 }
 
 int hitTestInput(const std::vector<UiElement>& els, float x, float y) {
-    return topmost(els, x, y, true);
+    int i = pointerTarget(els, x, y);
+    return i >= 0 && els[size_t(i)].input ? i : -1;
+}
+
+int elementOf(const std::vector<UiElement>& els, const GameObject& object) {
+    for (size_t i = 0; i < els.size(); ++i)
+        if (els[i].object == &object) return int(i);
+    return -1;
 }
 
 }  // namespace cs

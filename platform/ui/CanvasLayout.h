@@ -27,18 +27,26 @@ struct UiElement {
     TextInput* input = nullptr;
     float x = 0, y = 0;  // centre
     float width = 0, height = 0;
-    float scale = 1;  // window pixels per reference pixel, with the object's own scale
-    int parent = -1;  // index of the nearest drawn ancestor, or -1
+    float scale = 1;     // window pixels per reference pixel, with the object's own scale
+    float textSize = 0;  // a label's font size in window pixels, shrunk to fit its box
+    int parent = -1;     // index of the nearest drawn ancestor, or -1
+    bool modal = false;  // holds the pointer away from everything drawn before it
 };
 
 // Active UI objects under every root named "Canvas", in draw order (parents before children,
 // siblings in order, so later elements are on top).
 std::vector<UiElement> layoutCanvas(Engine& engine, const CanvasMetrics& metrics);
 
+// The element that takes a press at the point, or -1: the top-most picture or control under
+// it, or else the top-most modal dialog. A picture on a button passes the press to the button.
+int pointerTarget(const std::vector<UiElement>& elements, float x, float y);
 // The element of the button a press at the point goes to, or -1: the top-most picture or
-// button under the point takes the press, so a panel shields the buttons beneath it.
+// button under the point takes the press, so a panel shields the buttons beneath it and a
+// modal dialog shields the whole screen.
 int hitTest(const std::vector<UiElement>& elements, float x, float y);
 // The same for text inputs.
 int hitTestInput(const std::vector<UiElement>& elements, float x, float y);
+// The element drawn for `object`, or -1.
+int elementOf(const std::vector<UiElement>& elements, const GameObject& object);
 
 }  // namespace cs

@@ -289,4 +289,14 @@ TEST_F(Daily, AClockSetBackNeverPaysTwice) {
     EXPECT_EQ(bank().getTotalEarnedCoins(), coins);
 }
 
+TEST(MenuCases, TheTeamNameFieldShowsTheSavedName) {
+    for (const char* saved : {"Rovers", ""}) {
+        GameplayWorld w;
+        if (*saved) w.prefs().setString("team_name", saved);
+        w.engine().boot(0);
+        w.frames(1);
+        EXPECT_EQ(MainMenuScriptHandler::mmsh->inputF->text(), saved);
+    }
+}
+
 }  // namespace

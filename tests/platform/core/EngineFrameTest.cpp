@@ -41,6 +41,7 @@ protected:
 
 class RecordingSystem : public EngineSystem {
 public:
+    SystemPhase phase() const override { return SystemPhase::Simulation; }
     void physicsStep(Engine&, double) override { events->add("world.step"); }
     void dispatchContacts(Engine&) override { events->add("world.contacts"); }
 };
