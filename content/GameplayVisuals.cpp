@@ -481,8 +481,13 @@ void dressMainMenuScene(Engine& e) {
         rect(e, p, {1000, 480, 0});
     rect(e, "Canvas/terms_Conditions", {1300, 860, 0});
     rect(e, "Canvas/DailyReward/DailyRewardWindow", {1760, 960, 0});
-    for (int d = 1; d <= 7; ++d)
-        rect(e, "Canvas/DailyReward/DailyRewardWindow/Day" + std::to_string(d), {190, 190, 0});
+    picture(e, "Canvas/DailyReward/DailyRewardWindow", "panel-solid");
+    picture(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow", "panel-solid");
+    for (int d = 1; d <= 7; ++d) {
+        std::string day = "Canvas/DailyReward/DailyRewardWindow/Day" + std::to_string(d);
+        rect(e, day, {200, 220, 0});
+        rect(e, day + "/Icon", {100, 100, 0});
+    }
     rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow", {900, 620, 0});
     rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow/PrizeImage", {160, 160, 0});
     // The loading overlay covers any window shape.

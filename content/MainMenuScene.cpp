@@ -292,14 +292,20 @@ void buildMainMenuScene(Engine& e) {
                       {100, "Coins", "coin"}, {0, "a golden whistle", "whistle"},
                       {150, "Coins", "coin"}, {200, "Coins", "coin"},
                       {500, "Coins", "chest"}};
+    // A card per day: the day on top, the prize in the middle, what it pays underneath.
     for (int d = 0; d < 7; ++d) {
-        auto tile =
-            ui.panel(window.get(), "Day" + std::to_string(d + 1), {-690.0f + 230.0f * d, 120, 0},
-                     true, reward->prizes[d].picture.c_str());
-        ui.label(tile.get(), "Label", "Day " + std::to_string(d + 1), {0, -90, 0}, 32);
-        reward->claimedPictures.push_back("claimed-" + reward->prizes[d].picture);
+        const DailyPrize& p = reward->prizes[size_t(d)];
+        auto tile = ui.panel(window.get(), "Day" + std::to_string(d + 1),
+                             {-690.0f + 230.0f * d, 120, 0}, true);
+        ui.label(tile.get(), "Label", "DAY " + std::to_string(d + 1), {0, 68, 0}, 30);
+        auto icon = ui.panel(tile.get(), "Icon", {0, 2, 0}, true, p.picture.c_str());
+        reward->dayImages.push_back(icon->getComponent<Image>());
+        ui.label(tile.get(), "Amount", p.amount >= 1 ? std::to_string(p.amount) : "WHISTLE",
+                 {0, -66, 0}, 34);
+        reward->claimedPictures.push_back("claimed-" + p.picture);
     }
-    ui.button(window.get(), "ClaimButton", "CLAIM", {0, -140, 0}, "ClaimReward", {}, reward);
+    reward->claimButton =
+        ui.button(window.get(), "ClaimButton", "CLAIM", {0, -140, 0}, "ClaimReward", {}, reward);
     ui.button(window.get(), "CloseButton", "CLOSE", {0, -340, 0}, "SetActive", OpArg{false},
               ui.closer(*window));
     auto prize = ui::modal(ui.panel(window.get(), "PrizeWindow", {0, 0, 0}, false));

@@ -717,8 +717,7 @@ void registerGameClips(ClipLibrary& library) {
         clip->samples = synth::toPcm(r.make(), -1, r.drive);
         const double rms = rmsOf(clip->samples);
         if (rms > 0)
-            clip->level =
-                float(std::min(1.0, std::pow(10.0, r.loudness / 20.0) * 32767.0 / rms));
+            clip->level = float(std::min(1.0, std::pow(10.0, r.loudness / 20.0) * 32767.0 / rms));
         library.add(std::move(clip));
     }
 }

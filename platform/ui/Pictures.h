@@ -14,8 +14,9 @@ struct Picture {
     float height = 100;
 };
 
-// "panel", "button", "sound-on", "sound-off", "lock", "coin", "loading0".."loading7",
-// "count1".."count3", "stick-base", "stick-knob", "caret"; unknown names give a plain panel.
+// "panel", "panel-solid", "button", "sound-on", "sound-off", "lock", "coin", "whistle", "chest",
+// "claimed-" + any of these (the prize taken), "loading0".."loading7", "count1".."count3",
+// "stick-base", "stick-knob", "caret"; unknown names give a plain panel.
 Picture makePicture(std::string_view name);
 
 }  // namespace cs
