@@ -6,6 +6,7 @@
 #include "content/GameplayVisuals.h"
 #include "content/UiParts.h"
 #include "game/arena/BallPortingDetection.h"
+#include "game/gameplay/ControlsHint.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/ActiveSwitch.h"
@@ -17,6 +18,7 @@
 #include "platform/render/CameraFollow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScreenMarker.h"
 #include "platform/ui/TextLabel.h"
 
 namespace cs::content {
@@ -114,6 +116,10 @@ void buildGameplayScene(Engine& e, int environment) {
     cameraObject->transform().setPosition({0, 14, -70});
     cameraObject->addComponent<Camera>();
     auto follow = cameraObject->addComponent<CameraFollow>();
+    // Inside the walls, in front of the goal lines and under the ceiling: the camera never
+    // looks through a wall or a net.
+    follow->boundsMin = {-(kHalfWidth - 1.5f), 1.5f, -(kHalfLength - 1.5f)};
+    follow->boundsMax = {kHalfWidth - 1.5f, kWallHeight - 0.8f, kHalfLength - 1.5f};
 
     auto controllerObject = e.createObject("GameplayController");
     auto c = controllerObject->addComponent<GameplayScript_Handler>();
@@ -177,6 +183,20 @@ void buildGameplayScene(Engine& e, int environment) {
     boost->addAction(boost->gameObject().addComponent<KeyButton>(), "Press");
     c->gpButtons = {pause->gameObject().self(), info->gameObject().self(),
                     boost->gameObject().self(), aimStick};
+
+    // Where the ball is while it is out of view.
+    auto marker = panel(e, cv, "BallMarker", {}, true, "marker-ball");
+    marker->addComponent<ScreenMarker>()->targetTag = "Balls";
+
+    // How to play, on the first level of a run.
+    auto hint = panel(e, cv, "ControlsHint", {0, 265, 0});
+    hint->addComponent<ControlsHint>();
+    label(e, hint.get(), "Drive", "DRIVE   W A S D  ·  LEFT STICK  ·  DRAG ON THE LEFT", {0, 50, 0},
+          30);
+    label(e, hint.get(), "Aim", "AIM   ARROW KEYS  ·  RIGHT STICK  ·  DRAG ON THE RIGHT", {0, 0, 0},
+          30);
+    label(e, hint.get(), "Boost",
+          "BOOST   N  ·  GAMEPAD A  ·  BOOST BUTTON      PAUSE   ESC  ·  START", {0, -50, 0}, 30);
 
     // Count-down, banner and dialogs.
     c->readySet = panel(e, cv, "ReadySet", {0, 0, 0}, false);

@@ -311,6 +311,7 @@ void dressInterface(Engine& e) {
     stick(e, "Canvas/Joystick-Move-Region/MoveStick", {-1, -1, 0});
     stick(e, "Canvas/Joystick-Aim-Region/AimStick", {1, -1, 0});
     rect(e, "Canvas/ReadySet", {700, 200, 0});
+    rect(e, "Canvas/ControlsHint", {1040, 170, 0});
     for (int n = 1; n <= 3; ++n) {
         std::string path = "Canvas/CountDown" + std::to_string(n);
         picture(e, path, "count" + std::to_string(n));

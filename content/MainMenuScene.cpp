@@ -165,9 +165,9 @@ void buildMainMenuScene(Engine& e) {
     pop->time = 0.6f;
     pop->easeType = Ease::SineOut;
     pop->scaleUp = true;
-    ui.button(main.get(), "GarageButton", "GARAGE", {-360, -220, 0}, "showSelectionScene");
-    ui.button(main.get(), "DailyButton", "DAILY", {0, -220, 0}, "ShowDailyReward");
-    ui.button(main.get(), "SettingsButton", "SETTINGS", {360, -220, 0}, "SettingsDialoge");
+    // PLAY leads through the garage, where the car is picked: no second way in.
+    ui.button(main.get(), "DailyButton", "DAILY", {-180, -220, 0}, "ShowDailyReward");
+    ui.button(main.get(), "SettingsButton", "SETTINGS", {180, -220, 0}, "SettingsDialoge");
     ui.button(main.get(), "MoreGamesButton", "MORE GAMES", {-360, -400, 0},
               "moreAppsButtonClicked");
     ui.button(main.get(), "RateButton", "RATE", {0, -400, 0}, "rateUsApp");

@@ -1,5 +1,6 @@
 #include "platform/render/CameraFollow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -29,6 +30,10 @@ void CameraFollow::fields(FieldVisitor& v) {
     v("height", height);
     v("lookAhead", lookAhead);
     v("heightDamping", heightDamping);
+    v("followDamping", followDamping);
+    v("followSpeed", followSpeed);
+    v("boundsMin", boundsMin);
+    v("boundsMax", boundsMax);
 }
 
 void CameraFollow::onEnable() {
@@ -39,21 +44,32 @@ void CameraFollow::onLateUpdate() {
     if (!target) return;
     Transform& t = target->transform();
     float dt = engine().deltaTime();
-    if (rotationDamping > 0) {
+    Vec3 focus = t.position();
+    float speed = haveFocus_ && dt > 0 ? cs::distance(focus, lastFocus_) / dt : 0;
+    lastFocus_ = focus;
+    haveFocus_ = true;
+    float want = headingOf(t.forward()), off = deltaAngle(heading_, want);
+    float rate = rotationDamping;
+    if (rate <= 0 && std::fabs(off) < 100 && followSpeed > 0)
+        rate = followDamping * std::min(1.0f, speed / followSpeed);
+    if (rate > 0) {
         // Exponential approach: the larger the damping, the quicker the swing.
-        float want = headingOf(t.forward());
-        float k = 1.0f - std::exp(-rotationDamping * dt);
-        heading_ += deltaAngle(heading_, want) * k;
+        float k = 1.0f - std::exp(-rate * dt);
+        heading_ += off * k;
     }
     Quat yaw = Quat::angleAxis(heading_, Vec3::up());
     Vec3 back = yaw * Vec3::forward();
-    Vec3 focus = t.position();
     Vec3 pos = focus - back * distance;
     float wantY = focus.y + height;
     Vec3 current = transform().position();
     float k = 1.0f - std::exp(-heightDamping * dt);
     pos.y = dt > 0 ? current.y + (wantY - current.y) * k : current.y;
     if (std::fabs(current.y - wantY) > height * 4) pos.y = wantY;  // first frame or a teleport
+    if (boundsMin.x < boundsMax.x && boundsMin.z < boundsMax.z) {
+        pos.x = std::clamp(pos.x, boundsMin.x, boundsMax.x);
+        pos.z = std::clamp(pos.z, boundsMin.z, boundsMax.z);
+        if (boundsMin.y < boundsMax.y) pos.y = std::clamp(pos.y, boundsMin.y, boundsMax.y);
+    }
     transform().setPosition(pos);
     transform().lookAt(focus + back * lookAhead);
 }

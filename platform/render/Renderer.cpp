@@ -287,7 +287,7 @@ bool cameraMatrices(Engine& e, float aspect, glm::mat4& view, glm::mat4& proj, V
     Transform& t = cam->transform();
     eye = t.position();
     view = glm::lookAtLH(g3(eye), g3(eye + t.forward()), g3(t.up()));
-    proj = glm::perspectiveLH_NO(glm::radians(cam->fieldOfView), aspect, cam->nearPlane,
+    proj = glm::perspectiveLH_NO(glm::radians(cam->fieldOfViewAt(aspect)), aspect, cam->nearPlane,
                                  cam->farPlane);
     return true;
 }
@@ -841,7 +841,21 @@ struct Renderer::Impl {
     }
 
     void drawCanvas(Engine& e, int w, int h) {
-        auto els = layoutCanvas(e, CanvasMetrics::fit(float(w), float(h)));
+        CanvasMetrics metrics = CanvasMetrics::fit(float(w), float(h));
+        glm::mat4 view(1), proj(1);
+        Vec3 eye;
+        if (cameraMatrices(e, float(w) / float(std::max(h, 1)), view, proj, eye))
+            metrics.project = [&](Vec3 p, float& x, float& y) {
+                glm::vec4 c = proj * view * glm::vec4(g3(p), 1);
+                float cw = std::fabs(c.w) < 1e-6f ? 1e-6f : c.w;
+                // Behind the eye the division flips the point; flip it back for a direction.
+                float sx = c.x / cw, sy = c.y / cw;
+                if (c.w < 0) sx = -sx, sy = -sy;
+                x = (sx * 0.5f + 0.5f) * float(w);
+                y = (0.5f - sy * 0.5f) * float(h);
+                return c.w > 0;
+            };
+        auto els = layoutCanvas(e, metrics);
         if (els.empty()) return;
         refreshFontAtlas(els);
         glDisable(GL_DEPTH_TEST);

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/Pictures.h"
+#include "platform/ui/ScreenMarker.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiRect.h"
@@ -60,6 +61,24 @@ float fittedTextSize(const UiElement& e, bool ownBox, const std::vector<UiElemen
     return wide > room ? size * room / wide : size;
 }
 
+// A screen marker's place at the window edge towards its target; false when it is not drawn.
+bool placeMarker(GameObject& g, const ScreenMarker& marker, const CanvasMetrics& m, float& x,
+                 float& y) {
+    if (!m.project || marker.targetTag.empty()) return false;
+    auto target = g.engine().findWithTag(marker.targetTag);
+    if (!target) return false;
+    float tx = 0, ty = 0;
+    bool ahead = m.project(target->transform().position(), tx, ty);
+    float inset = marker.margin * m.scale;
+    float cx = m.width / 2, cy = m.height / 2, hx = cx - inset, hy = cy - inset;
+    float dx = tx - cx, dy = ty - cy;
+    if (ahead && std::abs(dx) <= cx && std::abs(dy) <= cy) return false;  // in view
+    if (std::abs(dx) < 1e-3f && std::abs(dy) < 1e-3f) dy = 1;
+    float t = std::min(hx / std::max(std::abs(dx), 1e-3f), hy / std::max(std::abs(dy), 1e-3f));
+    x = cx + dx * t, y = cy + dy * t;
+    return true;
+}
+
 void walk(GameObject& g, float px, float py, float scale, int parent, const CanvasMetrics& m,
           std::vector<UiElement>& out) {
     if (!g.activeSelf()) return;
@@ -70,8 +89,10 @@ void walk(GameObject& g, float px, float py, float scale, int parent, const Canv
     e.parent = parent;
     e.x = px + local.x * scale;
     e.y = py - local.y * scale;
+    if (auto marker = g.getComponent<ScreenMarker>(); marker && marker->enabled())
+        if (!placeMarker(g, *marker, m, e.x, e.y)) return;
     auto rect = g.getComponent<UiRect>();
-    if (rect) {
+    if (rect && !g.getComponent<ScreenMarker>()) {
         e.x += rect->anchor.x * (m.width / 2 - kRefW / 2 * m.scale);
         e.y -= rect->anchor.y * (m.height / 2 - kRefH / 2 * m.scale);
     }

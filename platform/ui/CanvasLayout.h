@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <vector>
+
+#include "platform/core/Math.h"
 
 namespace cs {
 
@@ -15,6 +18,10 @@ class TextInput;
 struct CanvasMetrics {
     float width = 1920, height = 1080;  // window pixels
     float scale = 1;                    // window pixels per reference pixel
+    // Where a world point appears in the window; false when it is behind the viewer, with the
+    // point mirrored so it still gives the direction. Set only when drawing: screen markers
+    // need it and are left out without it.
+    std::function<bool(Vec3 world, float& x, float& y)> project;
     static CanvasMetrics fit(float width, float height);
 };
 

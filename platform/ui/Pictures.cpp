@@ -227,6 +227,12 @@ Picture makePicture(std::string_view name) {
     if (name == "lock") return lock();
     if (name == "coin") return coin();
     if (name == "whistle") return whistle();
+    if (name == "marker-ball") {
+        // Where the ball is when it is out of view: a ball-blue disc in a white ring.
+        Picture m = disc(128, {0.15f, 0.35f, 0.85f, 0.95f}, {1, 1, 1, 1}, 14);
+        m.width = m.height = 80;
+        return m;
+    }
     if (name == "chest") return chest();
     if (name.rfind("claimed-", 0) == 0) return claimed(makePicture(name.substr(8)));
     if (name.size() == 8 && name.substr(0, 7) == "loading") return loading(name[7] - '0');

@@ -15,8 +15,8 @@ struct Picture {
 };
 
 // "panel", "panel-solid", "button", "sound-on", "sound-off", "lock", "coin", "whistle", "chest",
-// "claimed-" + any of these (the prize taken), "loading0".."loading7", "count1".."count3",
-// "stick-base", "stick-knob", "caret"; unknown names give a plain panel.
+// "marker-ball", "claimed-" + any of these (the prize taken), "loading0".."loading7",
+// "count1".."count3", "stick-base", "stick-knob", "caret"; unknown names give a plain panel.
 Picture makePicture(std::string_view name);
 
 }  // namespace cs
