@@ -148,7 +148,8 @@ void buildGameplayScene(Engine& e, int environment) {
     auto npcGoals = panel(e, hud.get(), "NpcGoals", {300, 480, 0}, false);
     label(e, npcGoals.get(), "NpcScore", "0", {});
     c->npcGoals = npcGoals;
-    auto shots = panel(e, hud.get(), "ShotsPanel", {-640, 480, 0}, false);
+    // Free kicks have no opponent's score: the shots take its place.
+    auto shots = panel(e, hud.get(), "ShotsPanel", {300, 480, 0}, false);
     c->ShotsText = label(e, shots.get(), "Shots", "", {});
     c->numberOfShotsAllowed = shots;
     // A frame without a picture of its own: only the running shot clock shows.

@@ -282,7 +282,7 @@ void coinAmount(Engine& e, const std::string& labelPath, Vec3 at, float iconSize
 }
 
 void dressInterface(Engine& e) {
-    const Vec3 top{0, 1, 0}, topLeft{-1, 1, 0}, topRight{1, 1, 0};
+    const Vec3 top{0, 1, 0}, topRight{1, 1, 0};
     rect(e, "Canvas/HUD/TimerPanel", {220, 110, 0}, top);
     fontSize(e, "Canvas/HUD/TimerPanel/Timer", 72);
     // The team names stay under their score boxes on any window shape.
@@ -295,7 +295,7 @@ void dressInterface(Engine& e) {
     fontSize(e, "Canvas/HUD/PlayerScore", 64);
     rect(e, "Canvas/HUD/NpcGoals", {170, 110, 0}, top);
     fontSize(e, "Canvas/HUD/NpcGoals/NpcScore", 64);
-    rect(e, "Canvas/HUD/ShotsPanel", {280, 90, 0}, topLeft);
+    rect(e, "Canvas/HUD/ShotsPanel", {280, 110, 0}, top);
     rect(e, "Canvas/HUD/ShotClockPanel", {240, 80, 0}, top);
     rect(e, "Canvas/HUD/TotalCoins", {}, topRight);
     if (auto coins = e.findPath("Canvas/HUD/TotalCoins")) {
@@ -307,6 +307,13 @@ void dressInterface(Engine& e) {
     rect(e, "Canvas/Gameplay Buttons/PauseButton", {100, 100, 0}, topRight);
     rect(e, "Canvas/Gameplay Buttons/InfoButton", {100, 100, 0}, topRight);
     rect(e, "Canvas/Gameplay Buttons/SkipButton", {170, 90, 0}, topRight);
+    // A portrait window has no room beside the scores: the corner buttons drop a row, and
+    // the boost button sits between the sticks.
+    for (const char* p :
+         {"Canvas/Gameplay Buttons/PauseButton", "Canvas/Gameplay Buttons/InfoButton",
+          "Canvas/Gameplay Buttons/SkipButton"})
+        if (auto g = e.findPath(p)) g->getComponent<UiRect>()->portraitOffset = {0, -170, 0};
+    rect(e, "Canvas/Gameplay Buttons/BoostButton", {220, 90, 0}, {1, -1, 0});
     rect(e, "Canvas/Gameplay Buttons/GoalBanner", {700, 180, 0});
     stick(e, "Canvas/Joystick-Move-Region/MoveStick", {-1, -1, 0});
     stick(e, "Canvas/Joystick-Aim-Region/AimStick", {1, -1, 0});

@@ -79,6 +79,22 @@ bool placeMarker(GameObject& g, const ScreenMarker& marker, const CanvasMetrics&
     return true;
 }
 
+// A top-level panel wider than the window (a portrait one) shrinks to fit across it; one
+// that also overfills the height is a backdrop meant to cover it all and keeps its size.
+float fittedScale(GameObject& g, const CanvasMetrics& m) {
+    if (!g.activeSelf()) return m.scale;
+    auto rect = g.getComponent<UiRect>();
+    float w = 0, h = 0;
+    if (rect && rect->size.x > 0)
+        w = rect->size.x, h = rect->size.y;
+    else if (auto img = g.getComponent<Image>())
+        pictureSize(img->picture, w, h);
+    float s = g.transform().localScale().x;
+    float room = m.width * 0.96f, wide = w * s * m.scale;
+    if (wide <= room || h * m.scale > m.height) return m.scale;
+    return m.scale * room / wide;
+}
+
 void walk(GameObject& g, float px, float py, float scale, int parent, const CanvasMetrics& m,
           std::vector<UiElement>& out) {
     if (!g.activeSelf()) return;
@@ -92,6 +108,10 @@ void walk(GameObject& g, float px, float py, float scale, int parent, const Canv
     if (auto marker = g.getComponent<ScreenMarker>(); marker && marker->enabled())
         if (!placeMarker(g, *marker, m, e.x, e.y)) return;
     auto rect = g.getComponent<UiRect>();
+    if (rect && m.height > m.width) {
+        e.x += rect->portraitOffset.x * scale;
+        e.y -= rect->portraitOffset.y * scale;
+    }
     if (rect && !g.getComponent<ScreenMarker>()) {
         e.x += rect->anchor.x * (m.width / 2 - kRefW / 2 * m.scale);
         e.y -= rect->anchor.y * (m.height / 2 - kRefH / 2 * m.scale);
@@ -151,7 +171,8 @@ int buttonOf(const std::vector<UiElement>& els, int i) {
 CanvasMetrics CanvasMetrics::fit(float width, float height) {
     CanvasMetrics m;
     m.width = width, m.height = height;
-    m.scale = std::min(width / kRefW, height / kRefH);
+    m.scale = height > width ? std::min(width / kRefH, height / kRefW)
+                             : std::min(width / kRefW, height / kRefH);
     return m;
 }
 
@@ -160,7 +181,7 @@ std::vector<UiElement> layoutCanvas(Engine& engine, const CanvasMetrics& m) {
     for (const auto& root : engine.roots())
         if (root->name() == "Canvas" && root->activeSelf())
             for (const auto& c : root->transform().children())
-                walk(*c, m.width / 2, m.height / 2, m.scale, -1, m, out);
+                walk(*c, m.width / 2, m.height / 2, fittedScale(*c, m), -1, m, out);
     return out;
 }
 

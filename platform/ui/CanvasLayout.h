@@ -15,6 +15,8 @@ class Button;
 class TextInput;
 
 // The 1920 x 1080 reference frame fitted into a window: scaled by the shorter fit, centred.
+// A window taller than wide scales as the same screen turned on its side would, so controls
+// keep their size; panels wider than such a window shrink to fit it.
 struct CanvasMetrics {
     float width = 1920, height = 1080;  // window pixels
     float scale = 1;                    // window pixels per reference pixel
