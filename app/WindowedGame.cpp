@@ -48,12 +48,14 @@ bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) 
         session.autopilot().setEnabled(options.autopilot);
         engine.boot(0);  // the main menu
 
-        // Without vsync the loop holds itself to the display's refresh rate.
+        // The loop holds itself to the display's refresh rate: a swap that waits for the
+        // display already takes that long, and without one (no vsync, a virtual display)
+        // nothing else would.
         SDL_DisplayMode mode{};
         int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
                           ? mode.refresh_rate
                           : 60;
-        const double frameCap = context->vsync() ? 0.0 : 1.0 / refresh;
+        const double frameCap = 1.0 / (refresh + 2);
         const double ticks = double(SDL_GetPerformanceFrequency());
 
         Uint64 last = SDL_GetPerformanceCounter();
@@ -81,6 +83,7 @@ bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) 
                             attention(true);
                             break;
                         case SDL_WINDOWEVENT_MINIMIZED:
+                        case SDL_WINDOWEVENT_HIDDEN:
                             minimised = true;
                             attention(false);
                             break;

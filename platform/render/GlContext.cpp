@@ -73,8 +73,7 @@ std::unique_ptr<GlContext> GlContext::create(const WindowSettings& s, std::strin
         ctx->window_ = nullptr;
     }
     if (!ctx->context_) return nullptr;
-    ctx->vsync_ = s.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!s.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
     return ctx;
 }
 

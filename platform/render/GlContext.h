@@ -36,15 +36,12 @@ public:
     void drawableSize(int& w, int& h) const;
     void windowSize(int& w, int& h) const;
     void toggleFullscreen();
-    // Whether swaps wait for the display's refresh; without it the frame loop caps itself.
-    bool vsync() const { return vsync_; }
 
 private:
     GlContext() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool gles_ = false;
-    bool vsync_ = false;
 };
 
 }  // namespace cs
