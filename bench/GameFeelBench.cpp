@@ -186,6 +186,10 @@ MatchResult playMatch(int level, Player player, uint64_t seed) {
                 auto [it, fresh] = watch.try_emplace(&vc->gameObject(), Watch{p, 0});
                 if (fresh) continue;
                 it->second.since += dt;
+                auto ai = vc->gameObject().getComponent<VehicleAIController>();
+                // A car waiting at its post is not jammed.
+                bool waiting = ai && ai->holdStation && distance(p, ai->station) < 4.0f;
+                if (waiting) it->second = {p, 0};
                 if (it->second.since >= 3.0) {
                     if (distance(p, it->second.from) < 3.0f) r.jams++;
                     it->second = {p, 0};

@@ -14,7 +14,9 @@
 #include "game/level/GetClosestBall.h"
 #include "game/level/LevelModel_Handler.h"
 #include "game/level/RelocatePlayer.h"
+#include "game/level/SimpleCarAI_Handler.h"
 #include "platform/input/CarAnimatorDriver.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/vehicle/VehicleAIController.h"
@@ -173,34 +175,34 @@ LevelTeams teamsOf(int index) {
         case 1:
             t.opponents = {.reactionTime = 0.45f,
                            .anticipation = 0.1f,
-                           .aim = 0.45f,
-                           .power = 0.8f,
+                           .aim = 0.5f,
+                           .power = 1.0f,
                            .positioning = 0.5f};
             break;
         case 2:
             t.opponents = {.reactionTime = 0.3f,
                            .anticipation = 0.25f,
-                           .aim = 0.55f,
-                           .power = 0.9f,
+                           .aim = 0.6f,
+                           .power = 1.1f,
                            .positioning = 0.7f};
             break;
         case 4:
-            t.opponents = {.reactionTime = 0.2f,
+            t.opponents = {.reactionTime = 0.18f,
                            .anticipation = 0.35f,
-                           .aim = 0.7f,
-                           .power = 1.0f,
+                           .aim = 0.75f,
+                           .power = 1.15f,
                            .positioning = 0.85f};
             t.ownOpponents = "ProOpponentCar_";
             t.opponentStats = {.maxSpeed = 110, .detectorRadius = 130};
             break;
         case 5:
-            t.opponents = {.reactionTime = 0.12f,
+            t.opponents = {.reactionTime = 0.1f,
                            .anticipation = 0.45f,
-                           .aim = 0.85f,
-                           .power = 1.1f,
+                           .aim = 0.9f,
+                           .power = 1.3f,
                            .positioning = 0.95f};
             t.ownOpponents = "StarOpponentCar_";
-            t.opponentStats = {.maxSpeed = 120, .detectorRadius = 150};
+            t.opponentStats = {.maxSpeed = 130, .detectorRadius = 150};
             break;
         default:
             break;
@@ -242,6 +244,25 @@ Ref<GameObject> level(Engine& e, int index, bool freeKick, bool timeMode) {
                                      ? computerCar(e, teams.ownOpponents + std::to_string(n), false,
                                                    teams.opponentStats)
                                      : computerCar(e, "OpponentCar_" + std::to_string(n), false));
+        if (freeKick && timeMode) {
+            // A keeper on the navigation mesh who goes after the ball: against the clock the
+            // player has to beat someone.
+            auto keeper = e.createObject("Keeper", &root);
+            keeper->setTag("AI");
+            keeper->transform().setLocalPosition({0, kCarHeight, 44});
+            keeper->transform().setLocalRotation(Quat::euler(0, 180, 0));
+            auto shape = keeper->addComponent<BoxCollider>();
+            shape->size = {2, 2, 4};
+            shape->center = {0, 0.5f, 0};
+            auto body = keeper->addComponent<PhysicsBody>();
+            body->isKinematic = true;
+            keeper->addComponent<NavAgent>();
+            auto driver = keeper->addComponent<SimpleCarAI_Handler>();
+            driver->maxSpeed = 9;
+            driver->_rigidBody = body;
+            addCarParts(e, *keeper);
+            dressCar(e, *keeper, kOpponentLivery);
+        }
         if (!freeKick) {
             auto coach = root.addComponent<AICoach>();
             coach->friends = teams.friends;

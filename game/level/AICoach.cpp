@@ -79,12 +79,14 @@ void AICoach::onUpdate() {
     if (configured_.size() != level_->AllVantorAICars.size()) {
         drivers_.clear();
         configured_.clear();
+        moods_.clear();
         for (const auto& vc : level_->AllVantorAICars) {
             configured_.push_back(vc ? vc->gameObject().self() : Ref<GameObject>());
             if (!vc) continue;
             if (auto ai = vc->gameObject().getComponent<VehicleAIController>()) {
                 configure(*ai);
                 drivers_.push_back(ai);
+                moods_.push_back({});
             }
         }
     }
@@ -94,16 +96,32 @@ void AICoach::onUpdate() {
     // A car that a detector set on another car rams it straight.
     for (auto& ai : drivers_)
         if (ai) ai->pushTarget = ai->chaseTarget == ball;
-    timer_ -= engine().deltaTime();
+    float dt = engine().deltaTime();
+    for (size_t i = 0; i < moods_.size(); ++i) {
+        Mood& m = moods_[i];
+        m.left -= dt;
+        if (m.left > 0 || !drivers_[i]) continue;
+        // A less disciplined side leaves its posts to join the chase now and then.
+        const Skill& s = drivers_[i]->friendly ? friends : opponents;
+        m.chasing = engine().random().value() > s.positioning;
+        m.left = engine().random().range(2.0f, 4.0f);
+    }
+    timer_ -= dt;
     if (timer_ > 0) return;
     timer_ = replanInterval * engine().random().range(0.7f, 1.3f);
     planTeam(false, ball);
     planTeam(true, ball);
 }
 
+const AICoach::Mood& AICoach::moodOf(const VehicleAIController& ai) const {
+    static const Mood none;
+    for (size_t i = 0; i < drivers_.size(); ++i)
+        if (drivers_[i].get() == &ai) return moods_[i];
+    return none;
+}
+
 void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
     auto& gsh = GameplayScript_Handler::gsh;
-    const Skill& skill = friendly ? friends : opponents;
     Vec3 b = ball->transform().position();
     Vec3 attack = friendly ? farGoal : nearGoal;
     Vec3 own = friendly ? nearGoal : farGoal;
@@ -132,7 +150,11 @@ void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
         if (!best || c < bestCost) best = car, bestCost = c;
     };
     for (auto& ai : team) consider(ai->gameObject().self());
-    if (friendly && gsh && gsh->playerRef) consider(gsh->playerRef);
+    // The player is left the ball only when clearly nearer it than any team-mate: a player
+    // who hangs back does not keep the whole side waiting.
+    if (friendly && gsh && gsh->playerRef && best &&
+        flat(gsh->playerRef->transform().position(), b) + 8 < flat(best->transform().position(), b))
+        best = gsh->playerRef;
     chaser = best;
 
     // The others: the one nearest its own goal covers it, the rest wait goal-side of the ball.
@@ -151,8 +173,7 @@ void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
     Vec3 fromOwn = flatDir(own, b);
     for (size_t i = 0; i < rest.size(); ++i) {
         auto& ai = rest[i];
-        // A less disciplined side leaves its post to join the chase now and then.
-        if (rng.value() > skill.positioning) {
+        if (moodOf(*ai).chasing) {
             ai->holdStation = false;
             continue;
         }

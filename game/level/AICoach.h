@@ -24,7 +24,7 @@ public:
     Skill opponents;
     float replanInterval = 0.3f;  // seconds between role changes (a little random)
     float jitter = 4;             // random cost, in units of distance, when picking the chaser
-    float keeperDistance = 13;    // from the goal volume, towards the ball
+    float keeperDistance = 21;    // from the goal volume, towards the ball
     float supportDistance = 16;   // goal-side of the ball
     // Where the cars can line up a shot: the pitch, less a car's width from the walls.
     cs::Vec3 areaMin{-28.5f, 0, -49}, areaMax{28.5f, 0, 49};
@@ -41,10 +41,18 @@ protected:
 private:
     void configure(cs::VehicleAIController& ai);
     void planTeam(bool friendly, const cs::Ref<cs::GameObject>& ball);
+    struct Mood;
+    const Mood& moodOf(const cs::VehicleAIController& ai) const;
 
     cs::Ref<LevelModel_Handler> level_;
     std::vector<cs::Ref<cs::VehicleAIController>> drivers_;
     std::vector<cs::Ref<cs::GameObject>> configured_;
     cs::Ref<cs::GameObject> chaser_[2];  // by team: 0 opponents, 1 friends
+    // By driver: whether it has left its post to join the chase, and for how much longer.
+    struct Mood {
+        bool chasing = false;
+        float left = 0;
+    };
+    std::vector<Mood> moods_;
     float timer_ = 0;
 };

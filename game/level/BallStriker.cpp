@@ -14,6 +14,7 @@ void BallStriker::fields(FieldVisitor& v) {
     v("aim", aim);
     v("power", power);
     v("lift", lift);
+    v("goalHalfWidth", goalHalfWidth);
     v("cooldown", cooldown);
 }
 
@@ -25,17 +26,21 @@ void BallStriker::onUpdate() {
     sinceStrike_ += engine().deltaTime();
 }
 
-Vec3 BallStriker::strike(Vec3 nose, float speed, Vec3 ball) const {
+Vec3 BallStriker::shot(Vec3 nose, float speed, Vec3 ball, Vec3 ballVelocity, Vec3 spot,
+                       float error) const {
     Vec3 dir = Vec3{nose.x, 0, nose.z}.normalized();
-    if (ai) {
-        Vec3 toGoal = Vec3{ai->pushTowards.x - ball.x, 0, ai->pushTowards.z - ball.z}.normalized();
-        // A backward touch is no strike at all; a glancing one is turned only part way.
-        float along = dot(dir, toGoal);
-        if (along < -0.3f) return {};
-        float share = std::clamp(aim, 0.0f, 1.0f) * std::clamp(along + 0.6f, 0.0f, 1.0f);
-        dir = (dir * (1 - share) + toGoal * share).normalized();
-    }
-    return (dir + Vec3::up() * lift) * (speed * power);
+    Vec3 toGoal = Vec3{spot.x - ball.x, 0, spot.z - ball.z}.normalized();
+    // A backward touch is no strike at all; a glancing one is turned only part of the way.
+    float along = dot(dir, toGoal);
+    if (along < -0.3f) return ballVelocity;
+    // A less skilled driver misses its spot by up to 30 degrees.
+    float miss = error * (1 - std::clamp(aim, 0.0f, 1.0f)) * 30 * kDegToRad;
+    Vec3 aimed{toGoal.x * std::cos(miss) + toGoal.z * std::sin(miss), 0,
+               -toGoal.x * std::sin(miss) + toGoal.z * std::cos(miss)};
+    float share = std::clamp(aim, 0.0f, 1.0f) * std::clamp(along + 0.6f, 0.0f, 1.0f);
+    Vec3 along2 = (dir * (1 - share) + aimed * share).normalized();
+    float shotSpeed = std::max(ballVelocity.length(), speed * power * 1.5f);
+    return (along2 + Vec3::up() * lift) * shotSpeed;
 }
 
 void BallStriker::onCollisionEnter(const Collision& hit) {
@@ -43,9 +48,13 @@ void BallStriker::onCollisionEnter(const Collision& hit) {
     if (sinceStrike_ < cooldown) return;
     auto own = gameObject().getComponent<PhysicsBody>();
     float speed = own ? own->speed() : 0;
-    if (speed < 1) return;
-    Vec3 impulse = strike(transform().forward(), speed, hit.body->transform().position());
-    if (impulse.sqrLength() <= 0) return;
+    if (speed < 1 || !ai) return;
+    Random& rng = engine().random();
+    Vec3 spot = ai->pushTowards + Vec3{rng.range(-goalHalfWidth, goalHalfWidth), 0, 0};
+    Vec3 before = hit.body->velocity();
+    Vec3 after = shot(transform().forward(), speed, hit.body->transform().position(), before, spot,
+                      rng.range(-1.0f, 1.0f));
+    if (after == before) return;
     sinceStrike_ = 0;
-    hit.body->addForce(impulse, ForceMode::Impulse);
+    hit.body->addForce(after - before, ForceMode::VelocityChange);
 }

@@ -24,6 +24,7 @@ constexpr float kFullLockAngle = 25;
 // Beyond this angle it slows towards kTurnSpeed so it can turn round tightly.
 constexpr float kSlowTurnAngle = 45;
 constexpr float kTurnSpeed = 10;  // units per second
+constexpr float kLineUpSpeed = 13;
 // Trying to drive but slower than this counts as blocked (units per second).
 constexpr float kBlockedSpeed = 1.5f;
 constexpr float kBlockedTime = 0.6f;
@@ -195,24 +196,29 @@ Vec3 VehicleAIController::perceivedTarget(float dt) {
 }
 
 Vec3 VehicleAIController::approachPoint(Vec3 target) const {
-    Vec3 car = transform().position();
+    const Transform& t = transform();
+    Vec3 car = t.position();
     Vec3 toGoal = Vec3{pushTowards.x - target.x, 0, pushTowards.z - target.z}.normalized();
     Vec3 fromCar{target.x - car.x, 0, target.z - car.z};
     float dist = fromCar.length();
     if (dist < 1e-3f) return target + toGoal * 3.0f;
     float align = dot(fromCar * (1 / dist), toGoal);
-    // Lined up well enough, or close and roughly right: drive through it.
-    if (align > 0.7f || (align > 0.3f && dist < 8)) return target + toGoal * 3.0f;
+    Vec3 nose = t.forward();
+    nose = Vec3{nose.x, 0, nose.z}.normalized();
+    float facing = dot(nose, fromCar * (1 / dist));  // 1: nose straight at the target
+    // Behind it and pointing at it, or close and roughly right: drive at its back.
+    if ((align > 0.7f && facing > 0.64f) || (align > 0.3f && dist < 10 && facing > 0.6f))
+        return dist > 4 ? target - toGoal * 0.5f : target + toGoal * 2.0f;
     Vec3 side{toGoal.z, 0, -toGoal.x};
     if (dot(car - target, side) < 0) side = -side;
     if (dot(car - target, toGoal) > 0) {
         // On the wrong side: round the ball wide, on the side it is already on, without
-        // touching it towards its own goal.
-        return inArea(target - toGoal * 7.0f + side * 7.0f);
+        // touching it towards its own goal, and come back in from well behind it.
+        return inArea(target - toGoal * 12.0f + side * 8.0f);
     }
-    // Beside or behind: drop in behind it, nearer as it lines up.
-    float back = std::clamp(dist * 0.6f, 3.0f, 9.0f);
-    return inArea(target - toGoal * back + side * ((1 - align) * 2.0f));
+    // Beside or behind: drop in behind it, far enough back to turn in line.
+    float back = std::clamp(dist * 0.7f, 5.0f, 14.0f);
+    return inArea(target - toGoal * back + side * ((1 - align) * 3.0f));
 }
 
 Vec3 VehicleAIController::inArea(Vec3 p) const {
@@ -295,6 +301,11 @@ void VehicleAIController::onPhysicsStep() {
     if (offAngle > kSlowTurnAngle) {
         float share = std::min((offAngle - kSlowTurnAngle) / kSlowTurnAngle, 1.0f);
         limit = std::min(limit, limit + (kTurnSpeed - limit) * share);
+    }
+    if (!holdStation && pushTarget && !(aim_ == target) &&
+        flatDistance(t.position(), target) < 15 && offAngle > 20) {
+        // Lining up close to the ball: slow enough to turn in behind it rather than loop.
+        limit = std::min(limit, kLineUpSpeed);
     }
     if (holdStation) {
         // Arrives at its station rather than overshooting it; waits there.
