@@ -59,19 +59,34 @@ void CameraFollow::onLateUpdate() {
     }
     Quat yaw = Quat::angleAxis(heading_, Vec3::up());
     Vec3 back = yaw * Vec3::forward();
-    Vec3 pos = focus - back * distance;
-    float wantY = focus.y + height;
+    // Inside bounds the camera comes in along the line behind the target and lower by as
+    // much, so it looks down at the same angle and the target stays in view.
+    float reach = distance;
+    bool bounded = boundsMin.x < boundsMax.x && boundsMin.z < boundsMax.z;
+    if (bounded) {
+        auto limit = [&](float f, float b, float lo, float hi) {
+            if (b > 1e-4f) reach = std::min(reach, (f - lo) / b);
+            if (b < -1e-4f) reach = std::min(reach, (hi - f) / -b);
+        };
+        limit(focus.x, back.x, boundsMin.x, boundsMax.x);
+        limit(focus.z, back.z, boundsMin.z, boundsMax.z);
+        reach = std::max(reach, 0.0f);
+    }
+    float share = distance > 0 ? std::max(0.35f, reach / distance) : 1.0f;
+    Vec3 pos = focus - back * reach;
+    float wantY = focus.y + height * share;
     Vec3 current = transform().position();
     float k = 1.0f - std::exp(-heightDamping * dt);
     pos.y = dt > 0 ? current.y + (wantY - current.y) * k : current.y;
     if (std::fabs(current.y - wantY) > height * 4) pos.y = wantY;  // first frame or a teleport
-    if (boundsMin.x < boundsMax.x && boundsMin.z < boundsMax.z) {
+    if (bounded) {
+        // A target off the table: the camera still stays in the room.
         pos.x = std::clamp(pos.x, boundsMin.x, boundsMax.x);
         pos.z = std::clamp(pos.z, boundsMin.z, boundsMax.z);
         if (boundsMin.y < boundsMax.y) pos.y = std::clamp(pos.y, boundsMin.y, boundsMax.y);
     }
     transform().setPosition(pos);
-    transform().lookAt(focus + back * lookAhead);
+    transform().lookAt(focus + back * (lookAhead * share));
 }
 
 }  // namespace cs
