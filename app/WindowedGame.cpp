@@ -89,7 +89,9 @@ bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) 
                             break;
                         case SDL_WINDOWEVENT_RESTORED:
                         case SDL_WINDOWEVENT_SHOWN:
+                            // Sound comes back with the picture; a level stays paused.
                             minimised = false;
+                            if (audio) audio->setDevicePaused(false);
                             break;
                         default:
                             break;
