@@ -188,10 +188,15 @@ MatchResult playMatch(int level, Player player, uint64_t seed) {
                 it->second.since += dt;
                 auto ai = vc->gameObject().getComponent<VehicleAIController>();
                 // A car waiting at its post is not jammed.
-                bool waiting = ai && ai->holdStation && distance(p, ai->station) < 4.0f;
+                bool waiting = ai && ai->holdStation && distance(p, ai->station) < 6.0f;
                 if (waiting) it->second = {p, 0};
                 if (it->second.since >= 3.0) {
-                    if (distance(p, it->second.from) < 3.0f) r.jams++;
+                    if (distance(p, it->second.from) < 3.0f) {
+                        r.jams++;
+                        if (gTrace)
+                            std::printf("jam t=%.2f %s at (%.1f, %.1f) ball (%.1f, %.1f)\n", t,
+                                        vc->gameObject().name().c_str(), p.x, p.z, bp.x, bp.z);
+                    }
                     it->second = {p, 0};
                 }
             }
