@@ -4,9 +4,16 @@
 
 namespace cs {
 
-bool adCommand(OfflineSdks& sdks, const std::string& sub, std::string& line, std::string& error) {
+bool adCommand(OfflineSdks& sdks, const std::string& sub, std::vector<std::string>& lines,
+               std::string& error) {
     if (sub == "state") {
-        line = "ads: " + sdks.describe();
+        lines.push_back("ads: " + sdks.describe());
+        return true;
+    }
+    if (sub == "events") {
+        for (const auto& e : sdks.storedEvents())
+            lines.push_back("event: " + e.channel + " \"" + e.name + "\"" +
+                            (e.status.empty() ? "" : " " + e.status) + " " + e.parameters);
         return true;
     }
     CoverEnding ending;
@@ -19,7 +26,7 @@ bool adCommand(OfflineSdks& sdks, const std::string& sub, std::string& line, std
     else if (sub == "close")
         ending = CoverEnding::Close;
     else {
-        error = "ad takes finish, skip, fail, close or state";
+        error = "ad takes finish, skip, fail, close, state or events";
         return false;
     }
     std::string what = sdks.coverName();
@@ -27,7 +34,7 @@ bool adCommand(OfflineSdks& sdks, const std::string& sub, std::string& line, std
         error = "no ad on screen to " + sub;
         return false;
     }
-    line = "ad: " + sub + " " + what;
+    lines.push_back("ad: " + sub + " " + what);
     return true;
 }
 

@@ -555,9 +555,10 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
     } else if (cmd == "ad") {
         argc(1, 1);
         afterBoot();
-        std::string line, error;
-        if (!adCommand(s.session->sdks(), w[1].text, line, error)) fail(error);
-        emit(line);
+        std::vector<std::string> lines;
+        std::string error;
+        if (!adCommand(s.session->sdks(), w[1].text, lines, error)) fail(error);
+        for (const auto& l : lines) emit(l);
 
         // ---- anywhere
     } else if (cmd == "get") {

@@ -80,17 +80,21 @@ void AdOverlay::rebuild(Engine& e, const OfflineSdks::Cover& cover,
     controls->host = &host_;
     for (size_t i = 0; i < banners.size(); ++i) {
         auto strip = box(e, root_.get(), i == 0 ? "AdBanner" : "AdBanner" + std::to_string(i),
-                         {0, 480.0f - 110.0f * static_cast<float>(i), 0}, {960, 100, 0},
-                         {0.95f, 0.97f, 1.0f, 1});
+                         {0, 485.0f - 100.0f * static_cast<float>(i), 0}, {960, 96, 0},
+                         {0.93f, 0.95f, 1.0f, 1}, "solid");
         strip->getComponent<UiRect>()->anchor = {0, 1, 0};
-        auto l = text(e, strip.get(), "Label", banners[i].text, {}, 34);
-        l->color = {0.1f, 0.12f, 0.2f, 1};
+        text(e, strip.get(), "Label", banners[i].text, {}, 30)->color = {0.1f, 0.12f, 0.22f, 1};
     }
     if (!covered) return;
 
-    auto screen = box(e, root_.get(), "AdScreen", {}, {4000, 2400, 0}, {0.02f, 0.02f, 0.05f, 1});
-    text(e, screen.get(), "Title", cover.title, {0, 200, 0}, 72);
-    text(e, screen.get(), "Note", "Offline test ad: nothing is sent anywhere", {0, -420, 0}, 30)
+    auto screen =
+        box(e, root_.get(), "AdScreen", {}, {4000, 2400, 0}, {0.03f, 0.04f, 0.09f, 1}, "solid");
+    // What a real ad would show: a picture of the advertised game.
+    auto art = box(e, screen.get(), "Picture", {0, 200, 0}, {900, 420, 0}, {0.16f, 0.3f, 0.55f, 1},
+                   "solid");
+    art->setActive(cover.kind != OfflineSdks::CoverKind::SocialLogin);
+    text(e, screen.get(), "Title", cover.title, {0, 200, 0}, 64);
+    text(e, screen.get(), "Note", "Offline stand-in: nothing is sent anywhere", {0, -420, 0}, 30)
         ->color = {0.7f, 0.7f, 0.8f, 1};
     if (cover.kind == OfflineSdks::CoverKind::SocialLogin) {
         button(e, screen.get(), "ContinueButton", "CONTINUE", {-200, -160, 0}, controls,
@@ -98,7 +102,7 @@ void AdOverlay::rebuild(Engine& e, const OfflineSdks::Cover& cover,
         closeLabel_ =
             button(e, screen.get(), "CloseButton", "CANCEL", {200, -160, 0}, controls, "CloseAd");
     } else {
-        countdown_ = text(e, screen.get(), "Countdown", "", {0, 0, 0}, 56);
+        countdown_ = text(e, screen.get(), "Countdown", "", {0, -120, 0}, 56);
         closeLabel_ = button(e, screen.get(), "CloseButton", "CLOSE", {780, 420, 0}, controls,
                              "CloseAd", {1, 1, 0});
     }
@@ -113,7 +117,8 @@ void AdOverlay::update(const OfflineSdks::Cover& cover, double now) {
         if (cover.countdownDone) {
             count = rewarded ? "Reward earned" : "Thanks for watching";
         } else {
-            int left = static_cast<int>(std::ceil(cover.countdown - (now - cover.shownAt)));
+            // Frame times add up to a hair under whole seconds: round that away.
+            int left = static_cast<int>(std::ceil(cover.countdown - (now - cover.shownAt) - 1e-6));
             count = (rewarded ? "Reward in " : "Video ends in ") +
                     std::to_string(std::max(left, 1)) + " s";
             close = "SKIP";

@@ -94,26 +94,20 @@ public:
     bool isLoaded() const override { return state == OfflineAdState::Loaded; }
     void show() override {
         if (!isLoaded()) return;
-        std::weak_ptr<OfflineInterstitial> weak = shared_from_this();
+        std::shared_ptr<OfflineInterstitial> self = shared_from_this();  // kept while on screen
         OfflineSdks::Cover c;
         c.kind = OfflineSdks::CoverKind::Interstitial;
         c.title = "Test ad: interstitial";
-        c.onEnd = [this, weak](CoverEnding, bool) {
-            if (auto self = weak.lock()) {
-                if (state == OfflineAdState::Showing) state = OfflineAdState::Shown;
-                host_.deliver(0, [weak] {
-                    if (auto s = weak.lock()) fire(s->events.onAdClosed);
-                });
-            }
+        c.onEnd = [this, self](CoverEnding, bool) {
+            if (state == OfflineAdState::Showing) state = OfflineAdState::Shown;
+            host_.deliver(0, [self] { fire(self->events.onAdClosed); });
         };
         if (!host_.cover(std::move(c))) {
             log::info("ads: an interstitial cannot show over another ad");
             return;
         }
         state = OfflineAdState::Showing;
-        host_.deliver(0, [weak] {
-            if (auto s = weak.lock()) fire(s->events.onAdOpening);
-        });
+        host_.deliver(0, [self] { fire(self->events.onAdOpening); });
     }
     void destroy() override { state = OfflineAdState::Destroyed; }
 
@@ -133,50 +127,39 @@ public:
     }
     bool isLoaded() const override { return state == OfflineAdState::Loaded; }
     void show() override {
-        std::weak_ptr<OfflineRewarded> weak = shared_from_this();
+        // An ad on screen is kept by the SDK until it closes, and keeps reporting, even when
+        // the game has let go of it.
+        std::shared_ptr<OfflineRewarded> self = shared_from_this();
         auto later = [this](auto fn) { host_.deliver(0, std::move(fn)); };
         if (!isLoaded()) {
-            later([weak] {
-                if (auto s = weak.lock()) fire(s->onAdFailedToShow, "Ad not ready");
-            });
+            later([self] { fire(self->onAdFailedToShow, "Ad not ready"); });
             return;
         }
-        auto earn = [this, weak] {
+        auto earn = [this, self] {
             if (earned_) return;
             earned_ = true;
-            host_.deliver(0, [weak] {
-                if (auto s = weak.lock()) fire(s->onUserEarnedReward, AdReward{10, "coins"});
-            });
+            host_.deliver(0, [self] { fire(self->onUserEarnedReward, AdReward{10, "coins"}); });
         };
         OfflineSdks::Cover c;
         c.kind = OfflineSdks::CoverKind::Rewarded;
         c.title = "Test ad: rewarded video";
         c.countdown = host_.settings().rewardedSeconds;
         c.onCountdownDone = earn;
-        c.onEnd = [this, weak, earn, later](CoverEnding how, bool) {
-            if (!weak.lock()) return;
+        c.onEnd = [this, self, earn, later](CoverEnding how, bool) {
             state = OfflineAdState::Shown;
             if (how == CoverEnding::Fail) {
-                later([weak] {
-                    if (auto s = weak.lock()) fire(s->onAdFailedToShow, "Video could not play");
-                });
+                later([self] { fire(self->onAdFailedToShow, "Video could not play"); });
                 return;
             }
             if (how == CoverEnding::Finish) earn();
-            later([weak] {
-                if (auto s = weak.lock()) fire(s->onAdClosed);
-            });
+            later([self] { fire(self->onAdClosed); });
         };
         if (!host_.cover(std::move(c))) {
-            later([weak] {
-                if (auto s = weak.lock()) fire(s->onAdFailedToShow, "Another ad is showing");
-            });
+            later([self] { fire(self->onAdFailedToShow, "Another ad is showing"); });
             return;
         }
         state = OfflineAdState::Showing;
-        later([weak] {
-            if (auto s = weak.lock()) fire(s->onAdOpening);
-        });
+        later([self] { fire(self->onAdOpening); });
     }
 
     OfflineSdks& host_;
