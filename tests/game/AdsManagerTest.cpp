@@ -6,6 +6,7 @@
 #include "game/services/AdsManager.h"
 #include "platform/core/Log.h"
 #include "platform/device/Display.h"
+#include "platform/device/Settings.h"
 #include "tests/support/GameplayWorld.h"
 
 using namespace cs;
@@ -274,6 +275,87 @@ TEST_F(Ads, WithoutANetworkTheSocialCallbacksChangeNothing) {
     w.sdks().endCover(CoverEnding::Close);
     w.frames(1);
     EXPECT_EQ(w.engine().timeScale(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Ads, TheSettingsDialogAndTheReturnFromALevelAskForAnInterstitial) {
+    bootMenu(true);
+    settle();
+    MainMenuScriptHandler::mmsh->SettingsDialoge();
+    EXPECT_EQ(w.sdks().coverName(), "interstitial");
+    w.sdks().endCover(CoverEnding::Close);
+    w.seconds(1);
+
+    // Back from a level the loading sequence asks again; the video SDK answers this time.
+    w.engine().loadScene(1);
+    w.frames(2);
+    EXPECT_EQ(w.prefs().getInt("ComingFromGP"), 1);
+    w.engine().loadScene(0);
+    w.frames(1);
+    EXPECT_EQ(w.sdks().coverName(), "none") << "not before the loading overlay goes";
+    w.seconds(2.1);
+    EXPECT_EQ(w.sdks().coverName(), "video");
+}
+
+TEST_F(Ads, APauseInALevelAsksForOneInterstitialAndEscapeClosesItWithoutPausingAgain) {
+    w.setNetwork(true);
+    w.bootLevelFromMenu(0);
+    w.seconds(3);
+    auto& game = w.controller();
+    game.pauseGameDialoug();
+    w.seconds(31);  // 0.3 s of game time at a hundredth of the speed
+    EXPECT_EQ(w.sdks().coverName(), "interstitial");
+    game.resumeGameplay();
+    w.engine().input().pressKey("Escape");
+    w.frames(1);
+    EXPECT_EQ(w.sdks().coverName(), "none");
+    EXPECT_FALSE(game.pauseScreen->activeSelf()) << "Escape answered the ad, not the game";
+    game.pauseGameDialoug();
+    w.seconds(31);
+    EXPECT_EQ(w.sdks().coverName(), "none") << "one request per scene";
+}
+
+TEST(AdsSettings, EverySceneSettingComesFromTheBuildSettings) {
+    auto parsed = Settings::parse(R"(
+[store]
+package = "com.example.cars"
+[ads]
+admob_banner = "banner-unit"
+vexo_id_android = "777"
+can_call_vexo_ads = false
+testing_mode = false
+banner_position = "BottomLeft"
+[publishing]
+account = "Lorvane"
+[accounts.Lorvane]
+privacy = "https://lorvane.example/privacy"
+more_apps = "https://lorvane.example/games"
+)",
+                                  "test.toml");
+    Settings::install(std::get<Settings>(parsed));
+    {
+        GameplayWorld w;
+        w.engine().boot(0);
+        auto& m = *AdsManager::adsManager;
+        EXPECT_EQ(m.packageName, "com.example.cars");
+        EXPECT_EQ(m.Admob_Banner, "banner-unit");
+        EXPECT_EQ(m.Vexo_ID_Android, "777");
+        EXPECT_FALSE(m.canCallVexoAds);
+        EXPECT_TRUE(m.canCallAdmobAds);
+        EXPECT_FALSE(m.testingMode);
+        EXPECT_EQ(m.Banner_Position, AdsManager::BannerPosition::BottomLeft);
+        EXPECT_EQ(m.launch_AccountName, AdsManager::launchingAccountName::Lorvane);
+        ASSERT_EQ(m.privacyLinks.size(), 6u);
+        EXPECT_EQ(m.privacyLinks[5], "https://lorvane.example/privacy");
+        EXPECT_EQ(m.privacyLink, "https://lorvane.example/privacy")
+            << "resolved by the consent check";
+        EXPECT_EQ(m.moreAppsLink(), "https://lorvane.example/games");
+        EXPECT_EQ(m.moreAppsLinks[4], "https://play.google.com/store/apps/developer?id=Pellwick");
+    }
+    Settings::install({});
 }
 
 }  // namespace
