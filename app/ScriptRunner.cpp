@@ -7,6 +7,7 @@
 #include <ostream>
 #include <regex>
 
+#include "app/AdConsole.h"
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/ValueFormat.h"
@@ -371,7 +372,7 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         options.fps = s.settings.fps;
         options.seed = s.settings.seed;
         options.headless = true;
-        s.session = std::make_unique<GameSession>(options, s.prefs);
+        s.session = std::make_unique<GameSession>(options, s.prefs, s.settings.dataDir);
         Engine& e = s.session->engine();
         e.setNetworkOverride(s.network.value_or(false));
         if (!e.hasScene(index)) {
@@ -390,8 +391,8 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         afterBoot();
         if (!s.shots) s.shots = std::make_unique<OffscreenRenderer>();
         std::string error;
-        if (!s.shots->screenshot(s.engine(), w[1].text, s.settings.shotWidth,
-                                 s.settings.shotHeight, error))
+        if (!s.shots->screenshot(s.engine(), w[1].text, s.settings.shotWidth, s.settings.shotHeight,
+                                 error))
             fail("screenshot: " + error);
         emit("screenshot: " + w[1].text + " " + std::to_string(s.settings.shotWidth) + "x" +
              std::to_string(s.settings.shotHeight));
@@ -550,6 +551,14 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         auto g = s.object(w[1]);
         if (!GameSession::setBodyVelocity(*g, {floatArg(2), floatArg(3), floatArg(4)}))
             fail(w[1].text + " has no physics body");
+
+    } else if (cmd == "ad") {
+        argc(1, 1);
+        afterBoot();
+        std::vector<std::string> lines;
+        std::string error;
+        if (!adCommand(s.session->sdks(), w[1].text, lines, error)) fail(error);
+        for (const auto& l : lines) emit(l);
 
         // ---- anywhere
     } else if (cmd == "get") {

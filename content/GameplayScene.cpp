@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/AdsSetup.h"
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
 #include "content/UiParts.h"
@@ -221,6 +222,7 @@ void buildGameplayScene(Engine& e, int environment) {
                                 {"RestartButton", "Replay", "restartGame"},
                                 {"NextButton", "Next", "next"}});
     c->totalCoinsEarned = label(e, c->completeScreen.get(), "Coins", "0", {0, 40, 0}, 80);
+    offerButton(e, c->completeScreen.get(), "DoubleRewardButton", "DOUBLE IT", {0, -90, 0}, 1);
     c->drawScreen = dialog("DrawPanel", "DRAW",
                            {{"HomeButton", "Home", "home"},
                             {"RestartButton", "Retry", "restartGame"},

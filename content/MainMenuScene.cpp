@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/AdsSetup.h"
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
 #include "content/UiParts.h"
@@ -13,6 +14,7 @@
 #include "game/frontend/SelectionStoreHandler.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreScriptHandler.h"
+#include "game/services/RewardedBtn.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/ActiveSwitch.h"
 #include "platform/core/Engine.h"
@@ -173,6 +175,10 @@ void buildMainMenuScene(Engine& e) {
     ui.button(main.get(), "RateButton", "RATE", {0, -400, 0}, "rateUsApp");
     ui.button(main.get(), "PrivacyButton", "PRIVACY", {360, -400, 0}, "privacy");
     m->MMScene = ui.coins(main.get());
+    offerButton(e, main.get(), "FreeCoinsButton", "FREE 250", {760, 340, 0}, 0)
+        ->gameObject()
+        .getComponent<Button>()
+        ->addAction(m, "PlayButtonClickSound");
 
     // Garage: arrows, price tag, buy and select.
     auto selection = ui.group(cv, "SelectionScene", false);
@@ -279,6 +285,7 @@ void buildMainMenuScene(Engine& e) {
     auto terms = ui.panel(cv, "terms_Conditions", {}, false);
     ui.label(terms.get(), "Message", "Terms and conditions", {0, 200, 0}, 64);
     m->terms_Conditions = terms;
+    buildConsentControls(e, *terms, *buildAdManager(e, m));
 
     // Daily reward: the panel's first child is its window.
     auto daily = ui.group(cv, "DailyReward", true);

@@ -160,6 +160,13 @@ Picture makePicture(std::string_view name) {
     }
     if (name == "sound-on" || name == "sound-off") return speaker(name == "sound-on");
     if (name == "lock") return lock();
+    if (name == "solid") {
+        // Opaque white, for a tint to colour: backdrops that must hide what is behind them.
+        Picture s{RgbaImage(4, 4), 0, 100, 100};
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) s.image.set(x, y, Color::white());
+        return s;
+    }
     if (name == "coin") return coin();
     if (name.size() == 8 && name.substr(0, 7) == "loading") return loading(name[7] - '0');
     if (name.size() == 6 && name.substr(0, 5) == "count") return countdown(name[5] - '0');

@@ -11,16 +11,21 @@
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/sdk/OfflineSdks.h"
 #include "platform/store/MemoryPrefsStore.h"
 
 namespace cs::test {
 
-// The real game scenes, headless, with physics and navigation, an in-memory store and the
-// recording audio backend. Saved keys can be set before booting.
+// The real game scenes, headless, with physics and navigation, an in-memory store, the
+// recording audio backend and the offline SDKs (events kept in memory). Saved keys can be set
+// before booting; the network is off unless a test turns it on.
 class GameplayWorld {
 public:
-    explicit GameplayWorld(uint64_t seed = 1, int fps = 60)
-        : engine_(EngineOptions{fps, seed, true}), physics_(engine_), nav_(engine_) {
+    explicit GameplayWorld(uint64_t seed = 1, int fps = 60, OfflineSdkSettings sdk = {})
+        : engine_(EngineOptions{fps, seed, true}),
+          physics_(engine_),
+          nav_(engine_),
+          sdks_(engine_, std::move(sdk)) {
         engine_.setPrefs(&prefs_);
         content::registerGameClips();
         content::registerScenes(engine_);
@@ -31,6 +36,8 @@ public:
     Engine& engine() { return engine_; }
     PrefsStore& prefs() { return prefs_; }
     PhysicsWorld& physics() { return physics_; }
+    OfflineSdks& sdks() { return sdks_; }
+    void setNetwork(bool reachable) { engine_.setNetworkOverride(reachable); }
 
     // Boots the gameplay scene of environment 0 with the given saved level and car.
     void bootLevel(int level, int car = 0) {
@@ -76,6 +83,7 @@ private:
     Engine engine_;
     PhysicsWorld physics_;
     NavMeshSystem nav_;
+    OfflineSdks sdks_;
 };
 
 }  // namespace cs::test
