@@ -97,11 +97,16 @@ void buildPocketBacks(Engine& e, GameObject& table) {
 }
 
 void buildBallReturn(Engine& e, GameObject& table) {
-    // A plate under each pocket, tilted down towards the middle.
+    // A slick plate under each pocket, tilted down towards the middle: a ball that cannot
+    // spin yet (a free kick not yet touched) slides down it all the same.
+    auto slick = std::make_shared<PhysicsMaterial>();
+    slick->name = "ball-return";
+    slick->dynamicFriction = slick->staticFriction = 0.02f;
+    slick->frictionCombine = CombineRule::Minimum;
     int n = 0;
     for (const Pocket& p : pockets()) {
-        Vec3 fall = (p.downhill * std::cos(0.35f) + Vec3{0, -std::sin(0.35f), 0}).normalized();
-        auto chute = box(e, &table, "Chute" + std::to_string(n++), {}, {11, 1, 22});
+        Vec3 fall = (p.downhill * std::cos(0.45f) + Vec3{0, -std::sin(0.45f), 0}).normalized();
+        auto chute = box(e, &table, "Chute" + std::to_string(n++), {}, {11, 1, 22}, nullptr, slick);
         chute->transform().setRotation(Quat::lookRotation(fall));
         chute->transform().setPosition(p.at + Vec3{0, -8, 0} + fall * 6);
     }
