@@ -133,7 +133,6 @@ void buildBallReturn(Engine& e, GameObject& table) {
 void dressTable(Engine& e, GameObject& table) {
     auto cloth = material("pool-cloth", Color::white(), "cloth-green", 0.04f);
     auto rail = material("pool-rail", Color::white(), "wood-mahogany", 0.55f);
-    auto cushion = material("pool-cushion", {0.85f, 0.9f, 0.85f, 1}, "cloth-green", 0.05f);
     auto pocket = material("pool-pocket", {0.02f, 0.02f, 0.02f, 1}, {}, 0, true);
     auto leather = material("pool-leather", {0.22f, 0.12f, 0.06f, 1}, {}, 0.5f);
     auto brass = material("brass", {0.86f, 0.68f, 0.3f, 1}, {}, 0.9f);
@@ -148,7 +147,8 @@ void dressTable(Engine& e, GameObject& table) {
         const std::string& n = g.name();
         Vec3 s = colliderSize(g);
         if (n.rfind("GoalFloor", 0) == 0) draw(g, boxMesh(s), mat, false);
-        if (n.rfind("Border", 0) == 0) draw(g, roundMesh(s, 0.6f), cushion);
+        if (n.rfind("Border", 0) == 0)
+            draw(g, roundMesh(s, 0.6f), cloth);  // cushions wear the bed's cloth
     }
     int k = 0;
     for (const Pocket& p : pockets()) {
