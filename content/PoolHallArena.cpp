@@ -5,9 +5,11 @@
 #include "content/Arenas.h"
 #include "content/GameplayTemplates.h"
 #include "content/VisualKit.h"
+#include "game/arena/PlayerScoreHandler.h"
 #include "game/arena/RespawnBallOutOfBounds.h"
 #include "game/arena/RespawnPlayer.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/TriggerEvent.h"
 
 namespace cs::content {
 namespace {
@@ -110,8 +112,13 @@ void buildBallReturn(Engine& e, GameObject& table) {
         chute->transform().setRotation(Quat::lookRotation(fall));
         chute->transform().setPosition(p.at + Vec3{0, -8, 0} + fall * 6);
     }
-    // The ball runs off the chutes into the space under the middle of the table.
-    trigger(e, nullptr, "UnderTable", {0, -17, 0}, {46, 6, 86}, "underTable");
+    // The ball runs off the chutes into the space under the middle of the table. The hall
+    // keeps a tally of the balls potted on its table.
+    auto under = trigger(e, nullptr, "UnderTable", {0, -17, 0}, {46, 6, 86}, "underTable");
+    auto tally = e.createObject("PotTally")->addComponent<PlayerScoreHandler>();
+    auto potted = under->addComponent<TriggerEvent>();
+    potted->tag = "Balls";
+    potted->addAction(tally, "SetScore", OpArg{int32_t{1}});
     // Cars that fall into a pocket, or off the table anywhere, are caught just below it.
     auto cars = trigger(e, nullptr, "CarOutOfBounds", {0, -4, 0}, {400, 4, 400});
     cars->addComponent<RespawnPlayer>();

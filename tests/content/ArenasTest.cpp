@@ -7,6 +7,7 @@
 #include "game/arena/BallComingBackToPlayer.h"
 #include "game/arena/BallPortingDetection.h"
 #include "game/arena/CutOffInput.h"
+#include "game/arena/PlayerScoreHandler.h"
 #include "game/arena/RespawnBallOutOfBounds.h"
 #include "game/arena/RespawnPlayer.h"
 #include "game/arena/RestartGameOnPlaneCollision.h"
@@ -145,6 +146,8 @@ TEST(PoolHall, ABallInAnyPocketDropsUnderTheTableAndComesBackOnTheCloth) {
         EXPECT_TRUE(log.contains("UnderTable!!!", LogLevel::Normal));
         Vec3 back = p.ball().transform().position();
         EXPECT_NE(back.x, p.ballSpawn().x) << "lifted where it was, not sent to the spot";
+        EXPECT_EQ(p.w.engine().findObjectOfType<PlayerScoreHandler>()->GetScore(), 1)
+            << "the hall's tally counts the pot once";
     }
 }
 
