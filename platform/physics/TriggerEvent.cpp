@@ -7,12 +7,11 @@ namespace cs {
 
 void TriggerEvent::fields(FieldVisitor& v) {
     v("tag", tag);
-    BoundCallTargets targets(onEnter);
-    v.visit("onEnter", targets);
+    visitCalls(v, "onEnter", onEnter);
 }
 
 void TriggerEvent::addAction(Ref<Component> target, std::string operation, OpArg arg) {
-    onEnter.push_back({std::move(target), std::move(operation), std::move(arg)});
+    addCall(onEnter, std::move(target), std::move(operation), std::move(arg));
 }
 
 void TriggerEvent::onTriggerEnter(Collider& other) {
