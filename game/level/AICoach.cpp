@@ -48,6 +48,7 @@ void AICoach::fields(FieldVisitor& v) {
     v("jitter", jitter);
     v("keeperDistance", keeperDistance);
     v("supportDistance", supportDistance);
+    v("attackDistance", attackDistance);
     v("areaMin", areaMin);
     v("areaMax", areaMax);
 }
@@ -171,6 +172,12 @@ void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
         return flat(x->transform().position(), own) < flat(y->transform().position(), own);
     });
     Vec3 fromOwn = flatDir(own, b);
+    // Its chaser is at the ball and behind it: the side is on the attack.
+    bool attacking = false;
+    if (chaser) {
+        Vec3 c = chaser->transform().position();
+        attacking = flat(c, b) < 10 && dot(Vec3{c.x - b.x, 0, c.z - b.z}, towardsAttack) < 0;
+    }
     for (size_t i = 0; i < rest.size(); ++i) {
         auto& ai = rest[i];
         if (moodOf(*ai).chasing) {
@@ -181,6 +188,10 @@ void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
         if (i == 0) {
             station = own + fromOwn * keeperDistance;
             station.x = std::clamp(station.x, -kGoalPostX, kGoalPostX);
+        } else if (attacking) {
+            // Its side has the ball: wait ahead of it for the rebound, across from the ball.
+            station = b + towardsAttack * attackDistance;
+            station.x += b.x > 0 ? -10.0f : 10.0f;
         } else {
             station = b - towardsAttack * supportDistance;
             station.x += b.x > 0 ? -8.0f : 8.0f;

@@ -26,6 +26,7 @@ public:
     float jitter = 4;             // random cost, in units of distance, when picking the chaser
     float keeperDistance = 21;    // from the goal volume, towards the ball
     float supportDistance = 16;   // goal-side of the ball
+    float attackDistance = 14;    // ahead of the ball while its side has it
     // Where the cars can line up a shot: the pitch, less a car's width from the walls.
     cs::Vec3 areaMin{-28.5f, 0, -49}, areaMax{28.5f, 0, 49};
 
