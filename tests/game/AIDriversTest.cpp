@@ -248,7 +248,11 @@ TEST(AICoachTest, OneCarPerTeamGoesForTheBallAndTheOthersHoldPosts) {
     for (auto& vc : w.level().AllVantorAICars) {
         auto ai = vc->gameObject().getComponent<VehicleAIController>();
         if (ai->chaseTarget != w.controller().currentBall) continue;
-        (ai->holdStation ? holding : chasing)[ai->friendly ? 1 : 0]++;
+        int side = ai->friendly ? 1 : 0;
+        if (ai->holdStation)
+            holding[side]++;
+        else
+            chasing[side]++;
         if (ai->holdStation) {
             // Posts are on the pitch, never in a net.
             EXPECT_LE(std::fabs(ai->station.z), 44.0f);
