@@ -119,6 +119,22 @@ TEST_P(EveryArena, ABallOrCarFarOutsideComesBack) {
     }
 }
 
+TEST_P(EveryArena, NextRestartAndHomeKeepToTheEnvironment) {
+    int scene = GetParam() + 1;
+    InPlay p(GetParam());
+    p.w.controller().next();
+    p.w.frames(1);
+    EXPECT_EQ(p.w.engine().activeSceneIndex(), scene);
+    EXPECT_EQ(p.w.prefs().getInt("SelectedLevel"), kVersus + 1);
+    p.w.controller().restartGame();
+    p.w.frames(1);
+    EXPECT_EQ(p.w.engine().activeSceneIndex(), scene);
+    EXPECT_EQ(p.w.prefs().getInt("SelectedLevel"), kVersus + 1);
+    p.w.controller().home();
+    p.w.frames(1);
+    EXPECT_EQ(p.w.engine().activeSceneIndex(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Arenas, EveryArena, ::testing::Values(kClubRoom, kPoolHall, kArcade));
 
 TEST(ClubRoom, NothingLeavesTheTableInPlay) {
