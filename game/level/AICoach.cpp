@@ -114,6 +114,13 @@ void AICoach::onUpdate() {
     planTeam(true, ball);
 }
 
+void AICoach::replan() {
+    auto& gsh = GameplayScript_Handler::gsh;
+    if (!gsh || !gsh->currentBall) return;
+    planTeam(false, gsh->currentBall);
+    planTeam(true, gsh->currentBall);
+}
+
 const AICoach::Mood& AICoach::moodOf(const VehicleAIController& ai) const {
     static const Mood none;
     for (size_t i = 0; i < drivers_.size(); ++i)

@@ -31,6 +31,8 @@ public:
     cs::Vec3 areaMin{-28.5f, 0, -49}, areaMax{28.5f, 0, 49};
 
     void fields(cs::FieldVisitor& v) override;
+    // Hands out the roles now instead of at the next planning time.
+    void replan();
 
     // The goal volumes' centres, found on start: the one the player attacks and the player's own.
     cs::Vec3 farGoal{0, 0, 60}, nearGoal{0, 0, -60};

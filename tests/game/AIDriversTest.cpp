@@ -244,6 +244,7 @@ TEST(AICoachTest, OneCarPerTeamGoesForTheBallAndTheOthersHoldPosts) {
     coach->friends.positioning = coach->opponents.positioning = 1;
     w.controller().loadingScreenDisplayTime = 0;
     w.seconds(3.8);
+    w.level().gameObject().getComponent<AICoach>()->replan();
     int chasing[2] = {0, 0}, holding[2] = {0, 0};
     for (auto& vc : w.level().AllVantorAICars) {
         auto ai = vc->gameObject().getComponent<VehicleAIController>();
