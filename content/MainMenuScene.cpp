@@ -252,11 +252,15 @@ void buildMainMenuScene(Engine& e) {
 
     auto environments = ui.panel(cv, "EnvironmentPanel", {}, false);
     ui.label(environments.get(), "Title", "CHOOSE A TABLE", {0, 300, 0}, 72);
-    const char* tables[] = {"CLUB ROOM", "GARDEN", "ARCADE"};
-    for (int i = 0; i < 3; ++i)
-        ui.button(environments.get(), "Environment" + std::to_string(i), tables[i],
-                  {-520.0f + 520.0f * static_cast<float>(i), 0, 0}, "SelectEnvironment",
-                  OpArg{int32_t{i}});
+    const char* tables[] = {"CLUB ROOM", "POOL HALL", "ARCADE"};
+    const char* pictures[] = {"table-club", "table-pool", "table-arcade"};
+    for (int i = 0; i < 3; ++i) {
+        auto b = ui.button(environments.get(), "Environment" + std::to_string(i), tables[i],
+                           {-520.0f + 520.0f * static_cast<float>(i), 0, 0}, "SelectEnvironment",
+                           OpArg{int32_t{i}});
+        // The table as seen from above, over the button's name.
+        ui.panel(&b->gameObject(), "Picture", {0, 150, 0}, true, pictures[i]);
+    }
     ui.button(environments.get(), "BackButton", "BACK", {0, -300, 0},
               "BackFromEnvironmentSelection", {}, g);
     g->EnvironmentScene = environments;

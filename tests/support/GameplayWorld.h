@@ -39,11 +39,12 @@ public:
     OfflineSdks& sdks() { return sdks_; }
     void setNetwork(bool reachable) { engine_.setNetworkOverride(reachable); }
 
-    // Boots the gameplay scene of environment 0 with the given saved level and car.
-    void bootLevel(int level, int car = 0) {
+    // Boots the gameplay scene of an environment (0 unless told) with the given saved level
+    // and car.
+    void bootLevel(int level, int car = 0, int environment = 0) {
         prefs_.setInt("SelectedLevel", level);
         prefs_.setInt("currentSelectedPlayer", car);
-        engine_.boot(1);
+        engine_.boot(environment + 1);
     }
     // Boots the menu first, so the coin bank and the sound manager exist, then loads the level;
     // the level's start hook runs on the next frame.
@@ -72,8 +73,8 @@ public:
     Ref<GameObject> object(const std::string& path) { return engine_.findPath(path); }
 
     // Boots a level, skips the loading panel and runs to the end of the count-down.
-    void playLevel(int level, int car = 0) {
-        bootLevel(level, car);
+    void playLevel(int level, int car = 0, int environment = 0) {
+        bootLevel(level, car, environment);
         controller().loadingScreenDisplayTime = 0;
         seconds(3.1);
     }
