@@ -7,6 +7,7 @@
 #include <ostream>
 #include <regex>
 
+#include "app/AdConsole.h"
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/ValueFormat.h"
@@ -390,7 +391,7 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         options.fps = s.settings.fps;
         options.seed = s.settings.seed;
         options.headless = true;
-        s.session = std::make_unique<GameSession>(options, s.prefs);
+        s.session = std::make_unique<GameSession>(options, s.prefs, s.settings.dataDir);
         Engine& e = s.session->engine();
         e.setNetworkOverride(s.network.value_or(false));
         if (!e.hasScene(index)) {
@@ -587,6 +588,14 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         auto g = s.object(w[1]);
         if (!GameSession::setBodyVelocity(*g, {floatArg(2), floatArg(3), floatArg(4)}))
             fail(w[1].text + " has no physics body");
+
+    } else if (cmd == "ad") {
+        argc(1, 1);
+        afterBoot();
+        std::vector<std::string> lines;
+        std::string error;
+        if (!adCommand(s.session->sdks(), w[1].text, lines, error)) fail(error);
+        for (const auto& l : lines) emit(l);
 
         // ---- anywhere
     } else if (cmd == "get") {

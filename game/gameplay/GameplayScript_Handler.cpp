@@ -10,6 +10,8 @@
 #include "game/frontend/StoreScriptHandler.h"
 #include "game/gameplay/TimerScript.h"
 #include "game/level/LevelModel_Handler.h"
+#include "game/services/AdsManager.h"
+#include "game/services/GAScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/CarAnimatorDriver.h"
@@ -480,6 +482,8 @@ void GameplayScript_Handler::levelCompleteDialoug() {
     auto& mmsh = MainMenuScriptHandler::mmsh;
     addReward = mmsh.isSet() ? mmsh->CurrentMode : prefs.getInt(keys::SelectedLevel);
     if (completeScreen) completeScreen->setActive(true);
+    if (auto analytics = GAScript::Instance())
+        analytics->GA_Event_Call(GA_EventType::Complete, "Level Complete");
     int32_t selected = prefs.getInt(keys::SelectedLevel);
     int32_t unlocked = prefs.getInt(keys::TotalLevelsUnlocked);
     if (selected == unlocked && unlocked < static_cast<int32_t>(Levels.size()) - 1) {
@@ -528,6 +532,8 @@ void GameplayScript_Handler::levelFailedDialoug() {
         sm->playLevelFailedSound();
     }
     if (failedScreen) failedScreen->setActive(true);
+    if (auto analytics = GAScript::Instance())
+        analytics->GA_Event_Call(GA_EventType::Fail, "Level Fail");
     engine().setTimeScale(0.01f);
     if (currentLevelModel && currentLevelModel->versusMode) currentLevelModel->DestroyAllAICars();
     schedule(&GameplayScript_Handler::showAds, 0.3);
@@ -589,9 +595,12 @@ void GameplayScript_Handler::resumeGameplay() {
 void GameplayScript_Handler::showAds() {
     if (displayAdOnce) return;
     displayAdOnce = true;
-    // The interstitial itself is requested from the ad manager once that exists.
+    if (auto& ads = AdsManager::adsManager) ads->ShowAd();
 }
 
 void GameplayScript_Handler::ShowAds() {
-    // Requests an interstitial on every call once the ad manager exists.
+    if (auto& ads = AdsManager::adsManager) {
+        log::error("Called");
+        ads->ShowAd();
+    }
 }

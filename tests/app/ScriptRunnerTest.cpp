@@ -106,6 +106,8 @@ TEST(ScriptRunner, ScriptErrorsExitWithTwoAndNameTheLine) {
 TEST(ScriptRunner, MenuPanelsNeverStackAndDialogsHoldThePointer) {
     const char* walk = R"(boot
 wait 2.05
+# A first start: the consent dialog holds the pointer until it is answered.
+tap "ACCEPT"
 tap "PLAY"
 tap "SELECT"
 tap "CAREER"

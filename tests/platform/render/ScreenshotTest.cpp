@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/arena/ApplyRandomTexture.h"
 #include "platform/render/CameraFollow.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/render/PngWriter.h"
@@ -55,6 +56,10 @@ protected:
     void SetUp() override {
         world.bootLevel(1);
         world.controller().loadingScreenDisplayTime = 0;
+        // The green felt, whichever cloth the table was dressed in.
+        auto dressing = world.engine().findObjectOfType<ApplyRandomTexture>();
+        ASSERT_TRUE(dressing);
+        dressing->poolCarpet->texture = "felt";
         world.seconds(5);
         std::string error;
         shot = shots.capture(world.engine(), kW, kH, error);
