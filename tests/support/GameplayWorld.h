@@ -15,12 +15,15 @@
 
 namespace cs::test {
 
-// The real game scenes, headless, with physics and navigation, an in-memory store and the
-// recording audio backend. Saved keys can be set before booting.
+// The real game scenes, headless, with physics and navigation, an in-memory store (or the one
+// given) and the recording audio backend. Saved keys can be set before booting.
 class GameplayWorld {
 public:
-    explicit GameplayWorld(uint64_t seed = 1, int fps = 60)
-        : engine_(EngineOptions{fps, seed, true}), physics_(engine_), nav_(engine_) {
+    explicit GameplayWorld(uint64_t seed = 1, int fps = 60, PrefsStore* store = nullptr)
+        : prefs_(store ? *store : memory_),
+          engine_(EngineOptions{fps, seed, true}),
+          physics_(engine_),
+          nav_(engine_) {
         engine_.setPrefs(&prefs_);
         content::registerGameClips();
         content::registerScenes(engine_);
@@ -72,7 +75,8 @@ public:
     }
 
 private:
-    MemoryPrefsStore prefs_;
+    MemoryPrefsStore memory_;
+    PrefsStore& prefs_;
     Engine engine_;
     PhysicsWorld physics_;
     NavMeshSystem nav_;
