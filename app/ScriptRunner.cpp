@@ -5,7 +5,6 @@
 #include <istream>
 #include <optional>
 #include <ostream>
-#include <regex>
 
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
@@ -25,6 +24,10 @@ using console::quote;
 using console::Word;
 
 namespace {
+
+// One command runs at most this many frames: over four hours of game time at 60 fps, and a few
+// minutes of real time headless, where a typo such as `wait 1e30` would otherwise run for days.
+constexpr int32_t kMaxFramesPerCommand = 1'000'000;
 
 struct ScriptError {
     std::string message;
@@ -155,22 +158,59 @@ struct ComponentWord {
     std::string member;
 };
 
+bool isIdentifierStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool isIdentifierChar(char c) {
+    return isIdentifierStart(c) || (c >= '0' && c <= '9');
+}
+
+// Takes an identifier off the front of `rest`; empty if there is none.
+std::string_view takeIdentifier(std::string_view& rest) {
+    if (rest.empty() || !isIdentifierStart(rest.front())) return {};
+    size_t n = 1;
+    while (n < rest.size() && isIdentifierChar(rest[n])) n++;
+    std::string_view id = rest.substr(0, n);
+    rest.remove_prefix(n);
+    return id;
+}
+
+// Read in one pass, however long the word: a backtracking regular expression recursed once a
+// character and ran out of stack on long words.
 std::optional<ComponentWord> parseComponentWord(std::string_view word) {
-    static const std::regex form(
-        R"(^([A-Za-z_][A-Za-z0-9_]*)(\[([0-9]+)\])?(\.([A-Za-z_][A-Za-z0-9_]*))?$)");
-    std::cmatch m;
-    if (!std::regex_match(word.begin(), word.end(), m, form)) return std::nullopt;
-    const ComponentTypeInfo* type = TypeRegistry::instance().find(m[1].str());
+    std::string_view rest = word;
+    const std::string_view name = takeIdentifier(rest);
+    if (name.empty()) return std::nullopt;
+    std::string_view index;
+    bool hasIndex = false;
+    if (!rest.empty() && rest.front() == '[') {
+        const size_t close = rest.find(']');
+        if (close == std::string_view::npos || close == 1) return std::nullopt;
+        index = rest.substr(1, close - 1);
+        for (char c : index)
+            if (c < '0' || c > '9') return std::nullopt;
+        rest.remove_prefix(close + 1);
+        hasIndex = true;
+    }
+    std::string_view member;
+    if (!rest.empty() && rest.front() == '.') {
+        rest.remove_prefix(1);
+        member = takeIdentifier(rest);
+        if (member.empty()) return std::nullopt;
+    }
+    if (!rest.empty()) return std::nullopt;
+
+    const ComponentTypeInfo* type = TypeRegistry::instance().find(std::string(name));
     if (!type) return std::nullopt;
     ComponentWord w;
     w.type = type;
-    if (m[3].matched) {
-        w.indexText = m[3].str();
+    if (hasIndex) {
+        w.indexText = index;
         auto i = console::parseInt(w.indexText);
         if (!i) fail("bad index in '" + std::string(word) + "'");
         w.index = *i;
     }
-    if (m[5].matched) w.member = m[5].str();
+    w.member = member;
     return w;
 }
 
@@ -244,7 +284,7 @@ ScriptRunner::~ScriptRunner() {
 }
 
 void ScriptRunner::emit(const std::string& line) {
-    s_->out << "[" << s_->frames() << "] " << line << "\n";
+    s_->out << "[" << s_->frames() << "] " << console::escapeControls(line) << "\n";
 }
 
 int ScriptRunner::run(std::istream& script) {
@@ -259,7 +299,8 @@ int ScriptRunner::run(std::istream& script) {
             execute(lexed.words);
         } catch (const ScriptError& e) {
             s_->out.flush();
-            s_->err << "script error at line " << s_->line << ": " << e.message << "\n";
+            s_->err << "script error at line " << s_->line << ": "
+                    << console::escapeControls(e.message) << "\n";
             status = 2;
             break;
         } catch (const ExpectFailed& e) {
@@ -267,7 +308,7 @@ int ScriptRunner::run(std::istream& script) {
                 "expect failed at line " + std::to_string(s_->line) + ": " + e.message;
             emit(msg);
             s_->out.flush();
-            s_->err << msg << "\n";
+            s_->err << console::escapeControls(msg) << "\n";
             status = 1;
             break;
         }
@@ -306,6 +347,15 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
     auto runFrames = [&](int64_t n) {
         if (n < 0) fail("a negative number of frames");
         for (int64_t i = 0; i < n; ++i) s.engine().step();
+    };
+    // Seconds of game time as whole frames, within what one command may run.
+    auto framesOf = [&](float secs) {
+        const double frames = static_cast<double>(secs) * s.settings.fps;
+        if (frames > static_cast<double>(kMaxFramesPerCommand))
+            fail(cmd + " takes at most " +
+                 formatFloat(static_cast<float>(kMaxFramesPerCommand / s.settings.fps)) +
+                 " seconds at " + std::to_string(s.settings.fps) + " fps");
+        return std::llround(frames);
     };
     auto keyName = [&](const std::string& k) {
         if (k != "Escape" && k != "N") fail("unknown key " + k + " (Escape, N)");
@@ -390,21 +440,24 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         afterBoot();
         if (!s.shots) s.shots = std::make_unique<OffscreenRenderer>();
         std::string error;
-        if (!s.shots->screenshot(s.engine(), w[1].text, s.settings.shotWidth,
-                                 s.settings.shotHeight, error))
+        if (!s.shots->screenshot(s.engine(), w[1].text, s.settings.shotWidth, s.settings.shotHeight,
+                                 error))
             fail("screenshot: " + error);
         emit("screenshot: " + w[1].text + " " + std::to_string(s.settings.shotWidth) + "x" +
              std::to_string(s.settings.shotHeight));
     } else if (cmd == "frames") {
         argc(1, 1);
         afterBoot();
-        runFrames(intArg(1));
+        const int n = intArg(1);
+        if (n < 0 || n > kMaxFramesPerCommand)
+            fail("frames takes 0 to " + std::to_string(kMaxFramesPerCommand));
+        runFrames(n);
     } else if (cmd == "wait") {
         argc(1, 1);
         afterBoot();
         float secs = floatArg(1);
         if (secs < 0) fail("wait takes a time >= 0");
-        runFrames(std::llround(static_cast<double>(secs) * s.settings.fps));
+        runFrames(framesOf(secs));
     } else if (cmd == "load") {
         argc(1, 1);
         afterBoot();
@@ -494,8 +547,9 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         auto k = keyName(w[1].text);
         float secs = floatArg(2);
         if (secs < 0) fail("hold takes a time >= 0");
+        const int64_t frames = framesOf(secs);
         s.engine().input().pressKey(k);
-        runFrames(std::llround(static_cast<double>(secs) * s.settings.fps));
+        runFrames(frames);
         s.engine().input().releaseKey(k);
     } else if (cmd == "axis") {
         argc(2, 2);
