@@ -27,9 +27,13 @@ public:
         engine_.setPrefs(&prefs_);
         content::registerGameClips();
         content::registerScenes(engine_);
-        AudioBackend::current().clearEvents();
+        AudioBackend::current().stopRecording();
+        AudioBackend::current().startRecording();
     }
-    ~GameplayWorld() { engine_.shutdown(); }
+    ~GameplayWorld() {
+        engine_.shutdown();
+        AudioBackend::current().stopRecording();
+    }
 
     Engine& engine() { return engine_; }
     PrefsStore& prefs() { return prefs_; }
