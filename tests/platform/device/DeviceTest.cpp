@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game/frontend/StoreLinks.h"
@@ -28,6 +30,36 @@ TEST(Links, OnlyAbsoluteHttpAndHttpsLinksOpen) {
           Case{"ftp://a.org", false}, Case{"HTTPS//a.org", false}}) {
         EXPECT_EQ(isOpenableLink(c.url), c.ok) << c.url;
     }
+}
+
+TEST(Links, OpeningALinkNeverWaitsForTheOpenerAndReapsItLater) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("carsoccer-links-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path gate = dir / "gate", seen = dir / "seen";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    // A stand-in for xdg-open that hangs until the test opens its gate.
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s' \"$1\" >" << seen << "\nread line <" << gate << "\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+    openLink("https://a.org/page?x=1;y", false);
+    EXPECT_EQ(linkOpenersRunning(), 1) << "returned while the opener still runs";
+    std::ofstream(gate) << "go\n";  // blocks until the opener reads: it has started
+    waitForLinkOpeners();
+    EXPECT_EQ(linkOpenersRunning(), 0);
+    std::ifstream in(seen);
+    std::string arg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(arg, "https://a.org/page?x=1;y") << "one argument, no shell";
+
+    setenv("PATH", oldPath.c_str(), 1);
+    fs::remove_all(dir);
 }
 
 TEST(Links, HeadlessRunsLogTheLinkAndRefusalsAreErrors) {
