@@ -158,59 +158,20 @@ struct ComponentWord {
     std::string member;
 };
 
-bool isIdentifierStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool isIdentifierChar(char c) {
-    return isIdentifierStart(c) || (c >= '0' && c <= '9');
-}
-
-// Takes an identifier off the front of `rest`; empty if there is none.
-std::string_view takeIdentifier(std::string_view& rest) {
-    if (rest.empty() || !isIdentifierStart(rest.front())) return {};
-    size_t n = 1;
-    while (n < rest.size() && isIdentifierChar(rest[n])) n++;
-    std::string_view id = rest.substr(0, n);
-    rest.remove_prefix(n);
-    return id;
-}
-
-// Read in one pass, however long the word: a backtracking regular expression recursed once a
-// character and ran out of stack on long words.
 std::optional<ComponentWord> parseComponentWord(std::string_view word) {
-    std::string_view rest = word;
-    const std::string_view name = takeIdentifier(rest);
-    if (name.empty()) return std::nullopt;
-    std::string_view index;
-    bool hasIndex = false;
-    if (!rest.empty() && rest.front() == '[') {
-        const size_t close = rest.find(']');
-        if (close == std::string_view::npos || close == 1) return std::nullopt;
-        index = rest.substr(1, close - 1);
-        for (char c : index)
-            if (c < '0' || c > '9') return std::nullopt;
-        rest.remove_prefix(close + 1);
-        hasIndex = true;
-    }
-    std::string_view member;
-    if (!rest.empty() && rest.front() == '.') {
-        rest.remove_prefix(1);
-        member = takeIdentifier(rest);
-        if (member.empty()) return std::nullopt;
-    }
-    if (!rest.empty()) return std::nullopt;
-
-    const ComponentTypeInfo* type = TypeRegistry::instance().find(std::string(name));
+    auto form = console::splitComponentWord(word);
+    if (!form) return std::nullopt;
+    const ComponentTypeInfo* type = TypeRegistry::instance().find(std::string(form->type));
     if (!type) return std::nullopt;
     ComponentWord w;
     w.type = type;
-    if (hasIndex) {
-        w.indexText = index;
+    if (form->index) {
+        w.indexText = *form->index;
         auto i = console::parseInt(w.indexText);
         if (!i) fail("bad index in '" + std::string(word) + "'");
         w.index = *i;
     }
-    w.member = member;
+    w.member = form->member;
     return w;
 }
 

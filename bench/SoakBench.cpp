@@ -2,20 +2,26 @@
 // restart or home in turn, and prints the resident set size at the start and the end: memory
 // must stay flat however long the game runs.
 //
-//     bench_soak [MATCHES]   (default 500)
+//     bench_soak [MATCHES] [--record-sounds]   (default 500)
+//
+// --record-sounds keeps every sound event, as the audio backend did before it kept them only for
+// tests: the figure to compare with.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "game/gameplay/GameplayScript_Handler.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/store/SqlitePrefsStore.h"
 
@@ -39,11 +45,20 @@ bool outcomeShown(const GameplayScript_Handler& g) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int matches = argc > 1 ? std::atoi(argv[1]) : 500;
+    int matches = 500;
+    bool recordSounds = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--record-sounds")
+            recordSounds = true;
+        else
+            matches = std::atoi(argv[i]);
+    }
     if (matches < 1) {
-        std::fprintf(stderr, "usage: bench_soak [MATCHES]\n");
+        std::fprintf(stderr, "usage: bench_soak [MATCHES] [--record-sounds]\n");
         return 2;
     }
+    if (recordSounds)
+        cs::AudioBackend::current().startRecording(std::numeric_limits<size_t>::max());
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("carsoccer-soak-" + std::to_string(getpid()));
     cs::log::setSink([](cs::LogLevel, std::string_view) {});  // the game's chatter is not measured
@@ -84,7 +99,8 @@ int main(int argc, char** argv) {
                 engine.loadScene(1);
                 engine.step();
             }
-            if (match == 0) startKiB = residentKiB();  // after the first match has warmed up
+            // After one round of next, restart and home, every scene has been built once.
+            if (match == std::min(2, matches - 1)) startKiB = residentKiB();
             if ((match + 1) % 100 == 0)
                 std::printf("after %d matches: RSS %ld KiB\n", match + 1, residentKiB());
         }
@@ -95,7 +111,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     std::printf(
-        "matches: %d in %.0f s\nRSS at start-up: %ld KiB\nRSS after the first match: %ld "
+        "matches: %d in %.0f s\nRSS at start-up: %ld KiB\nRSS after the first three matches: %ld "
         "KiB\nRSS after the last match: %ld KiB (%+.1f %%)\n",
         matches, seconds, bootKiB, startKiB, endKiB,
         100.0 * static_cast<double>(endKiB - startKiB) / static_cast<double>(startKiB));
