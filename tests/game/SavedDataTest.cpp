@@ -167,6 +167,26 @@ TEST(HostileSavedData, ADamagedFirstVisitFlagSaysSoOnceAndKeepsTheBalance) {
     }
 }
 
+TEST(HostileSavedData, ADamagedDailyClaimDaySaysSoOnceAndStartsTheWeekAgain) {
+    DailyRewardPanel::today() = [] { return int64_t{20000}; };
+    GameplayWorld w;
+    w.prefs().setString(DailyRewardPanel::kLastDayKey, "yesterday");
+    w.prefs().setInt(DailyRewardPanel::kDayKey, 3);
+    LogCapture log;
+    w.engine().boot(0);
+    w.seconds(2.1);
+    auto& panel = *w.engine().findObjectOfType<DailyRewardHandler>(true);
+    EXPECT_TRUE(panel.canClaimToday());
+    EXPECT_EQ(panel.nextDay(), 1);
+    EXPECT_EQ(panel.Claim(), 1);
+    EXPECT_EQ(panel.Claim(), 0) << "the claim mended the key";
+    int lines = 0;
+    for (const auto& line : log.lines())
+        lines += line.level == LogLevel::Error &&
+                 line.text.find(DailyRewardPanel::kLastDayKey) != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
 TEST(HostileSavedData, AHugeSavedTeamNameIsCutToWhatCanBeTyped) {
     GameplayWorld w;
     std::string name = "\u00c9quipe";
