@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/frontend/DailyRewardHandler.h"
+#include "game/frontend/MainMenuScriptHandler.h"
 #include "game/frontend/SelectionStoreHandler.h"
 #include "game/frontend/StoreScriptHandler.h"
 #include "platform/core/Log.h"
@@ -146,6 +147,28 @@ TEST_F(SavedTogether, AKillMidwayKeepsAllOrNoneOfAChange) {
         std::tie(first, last) = unit.saved(*SqlitePrefsStore::open(dir_));
         EXPECT_TRUE(first && last) << "without a kill the whole change is saved";
     }
+}
+
+TEST_F(SavedTogether, ADiskThatRefusesWritesStillPlaysTheLevelTapped) {
+    {
+        auto seed = SqlitePrefsStore::open(dir_);
+        seed->setInt("SelectedLevel", 1);
+        seed->setInt("FirstTimeComing_1", 1);
+    }
+    SqlitePrefsStore::Faults faults;
+    faults.beforeWrite = [](std::string_view) { return false; };
+    auto store = SqlitePrefsStore::open(dir_, faults);
+    GameplayWorld w(1, 60, store.get());
+    w.engine().boot(0);
+    w.seconds(2.1);
+    auto& menu = *MainMenuScriptHandler::mmsh;
+    menu.inputF->setText("Owls");
+    menu.selectLevel(4);
+    w.frames(1);
+    w.engine().loadScene(1);
+    w.frames(2);
+    EXPECT_EQ(w.controller().selectedLevel, 4);
+    EXPECT_EQ(w.controller().team_name->text, "Owls");
 }
 
 TEST(HostileSavedData, ADamagedFirstVisitFlagSaysSoOnceAndKeepsTheBalance) {
