@@ -30,10 +30,11 @@ int main(int argc, char** argv) {
         std::cout << cs::usageText();
         return 0;
     }
-    // Per-build settings sit beside the game; without the file every default applies.
-    std::filesystem::path settingsFile =
-        std::filesystem::path(argv[0]).parent_path() / "settings.toml";
-    auto settings = cs::Settings::load(settingsFile);
+    // Per-build settings sit beside the game or in its installed data folder; without the file
+    // every default applies.
+    const std::filesystem::path settingsFile =
+        cs::Settings::locate(cs::Settings::executablePath(), CARSOCCER_INSTALLED_DATA_DIR);
+    auto settings = settingsFile.empty() ? cs::Settings{} : cs::Settings::load(settingsFile);
     if (auto* bad = std::get_if<cs::Settings::ParseError>(&settings)) {
         std::cerr << "carsoccer: bad settings: " << bad->message << "\n";
         return 2;

@@ -11,6 +11,7 @@
 #include "game/frontend/LoadingImageBar.h"
 #include "game/frontend/MainMenuScriptHandler.h"
 #include "game/frontend/PlayerSelectionHandler.h"
+#include "game/frontend/SavedKeys.h"
 #include "game/frontend/SelectionStoreHandler.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreScriptHandler.h"
@@ -159,6 +160,7 @@ void buildMainMenuScene(Engine& e) {
     auto nameBox = ui.panel(main.get(), "TeamName", {0, 140, 0}, true, "field");
     auto input = nameBox->addComponent<TextInput>();
     input->placeholder = "Type your team name";
+    input->characterLimit = keys::team_name_characters;
     m->inputF = input;
     auto play = ui.button(main.get(), "PlayButton", "PLAY", {0, -40, 0}, "showSelectionScene");
     auto pop = play->gameObject().addComponent<ButtonPop>();

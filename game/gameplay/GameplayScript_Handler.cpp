@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/CarAnimatorDriver.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/ui/TextInput.h"
 #include "platform/vehicle/VehicleAIController.h"
 
 using namespace cs;
@@ -118,7 +119,9 @@ void GameplayScript_Handler::onStart() {
     if (prefs.getInt(keys::ComingFromGP) == 0) prefs.setInt(keys::ComingFromGP, 1);
     startSequence(StartCoundownTimer());
     startSequence(loadingScreenHandler());
-    if (team_name) team_name->text = prefs.getString(keys::team_name);
+    if (team_name)
+        team_name->text =
+            firstCharacters(prefs.getString(keys::team_name), keys::team_name_characters);
     if (AI_team_name && !biomes.empty())
         AI_team_name->text =
             biomes[engine().random().range(0, static_cast<int32_t>(biomes.size()))];

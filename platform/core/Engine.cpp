@@ -533,6 +533,8 @@ void Engine::endOfFrame() {
         pendingDestroyComponents_.clear();
         destroyNow(objs, comps);
     }
+    // The frame's sets go to disk as one unit: a kill never keeps half of a purchase.
+    if (prefs_) prefs_->commit();
     if (requestedScene_) {
         int index = *requestedScene_;
         requestedScene_.reset();
@@ -614,6 +616,7 @@ const std::string& Engine::activeSceneName() const {
 
 void Engine::boot(int index) {
     performSceneLoad(index);
+    if (prefs_) prefs_->commit();
 }
 
 void Engine::loadScene(int index) {
@@ -709,6 +712,8 @@ void Engine::teardown() {
     }
     templates_.clear();
     resetStaticRefs();
+    // Quit and destroy hooks may have set keys after the last frame.
+    if (prefs_) prefs_->commit();
 }
 
 }  // namespace cs

@@ -16,22 +16,28 @@
 
 namespace cs::test {
 
-// The real game scenes, headless, with physics and navigation, an in-memory store, the
-// recording audio backend and the offline SDKs (events kept in memory). Saved keys can be set
-// before booting; the network is off unless a test turns it on.
+// The real game scenes, headless, with physics and navigation, an in-memory store (or the one
+// given), the recording audio backend and the offline SDKs (events kept in memory). Saved keys
+// can be set before booting; the network is off unless a test turns it on.
 class GameplayWorld {
 public:
-    explicit GameplayWorld(uint64_t seed = 1, int fps = 60, OfflineSdkSettings sdk = {})
-        : engine_(EngineOptions{fps, seed, true}),
+    explicit GameplayWorld(uint64_t seed = 1, int fps = 60, OfflineSdkSettings sdk = {},
+                           PrefsStore* store = nullptr)
+        : prefs_(store ? *store : memory_),
+          engine_(EngineOptions{fps, seed, true}),
           physics_(engine_),
           nav_(engine_),
           sdks_(engine_, std::move(sdk)) {
         engine_.setPrefs(&prefs_);
         content::registerGameClips();
         content::registerScenes(engine_);
-        AudioBackend::current().clearEvents();
+        AudioBackend::current().stopRecording();
+        AudioBackend::current().startRecording();
     }
-    ~GameplayWorld() { engine_.shutdown(); }
+    ~GameplayWorld() {
+        engine_.shutdown();
+        AudioBackend::current().stopRecording();
+    }
 
     Engine& engine() { return engine_; }
     PrefsStore& prefs() { return prefs_; }
@@ -80,7 +86,8 @@ public:
     }
 
 private:
-    MemoryPrefsStore prefs_;
+    MemoryPrefsStore memory_;
+    PrefsStore& prefs_;
     Engine engine_;
     PhysicsWorld physics_;
     NavMeshSystem nav_;

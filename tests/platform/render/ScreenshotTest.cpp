@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,16 +16,6 @@ namespace cs {
 namespace {
 
 constexpr int kW = 640, kH = 360;
-
-// Mesa unloads its driver at exit before the leak check runs, so the driver's own lasting
-// allocations would show with no module name. Pinned, they keep their names and lsan.supp
-// can tell them from ours.
-const bool kDriversPinned = [] {
-    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libLLVM-15.so.1",
-                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-    return true;
-}();
 
 struct Rgb {
     int r, g, b;
