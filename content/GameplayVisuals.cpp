@@ -8,6 +8,7 @@
 #include "content/GameplayTemplates.h"
 #include "content/VisualKit.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/input/CarAnimatorDriver.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -21,13 +22,22 @@ namespace {
 
 using namespace visual;
 
+// The built node a look goes on. Dressing follows the structure pass by path, so a renamed
+// or missing node is a content fault: it is logged as an error, which the content integrity
+// test fails on, instead of passing unnoticed.
+Ref<GameObject> node(Engine& e, const std::string& path) {
+    auto g = e.findPath(path);
+    if (!g) log::error("content: nothing to dress at " + path);
+    return g;
+}
+
 // ---- the table and the room ----
 
 constexpr float kCushionHeight = 2.6f;
 constexpr float kFloorY = -70;
 
 void dressTable(Engine& e) {
-    auto table = e.findPath("Table");
+    auto table = node(e, "Table");
     if (!table) return;
     auto felt = material("felt", Color::white(), "felt", 0.05f);
     auto wood = material("wood", Color::white(), "wood", 0.45f);
@@ -67,13 +77,7 @@ void dressTable(Engine& e) {
          material("floor", Color::white(), "planks", 0.3f), false);
     auto plaster = material("plaster", Color::white(), "plaster", 0.05f);
     auto skirting = material("skirting", {0.95f, 0.92f, 0.86f, 1}, {}, 0.3f);
-    const struct {
-        Vec3 at, size;
-    } walls[] = {{{0, 60, 260}, {520, 260, 4}},
-                 {{0, 60, -260}, {520, 260, 4}},
-                 {{260, 60, 0}, {4, 260, 520}},
-                 {{-260, 60, 0}, {4, 260, 520}}};
-    for (const auto& w : walls) {
+    for (const auto& w : roomWalls(60, 260)) {
         part(e, room.get(), "Wall", w.at, boxMesh(w.size), plaster, false);
         Vec3 sk{std::max(w.size.x, 6.0f), 8, std::max(w.size.z, 6.0f)};
         part(e, room.get(), "Skirting", {w.at.x * 0.99f, kFloorY + 4, w.at.z * 0.99f}, boxMesh(sk),
@@ -121,7 +125,7 @@ void dressTable(Engine& e) {
 void dressEffects(Engine& e) {
     const std::vector<Color> party = {{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.75f, 1, 1},
                                       {0.5f, 1, 0.4f, 1},  {1, 0.5f, 0.95f, 1}, {1, 1, 1, 1}};
-    if (auto g = e.findPath("table_particales/Confetti")) {
+    if (auto g = node(e, "table_particales/Confetti")) {
         g->transform().setPosition({0, 30, 0});
         auto p = g->addComponent<ParticleSystem>();
         p->emitBox = {60, 2, 100};
@@ -133,7 +137,7 @@ void dressEffects(Engine& e) {
         p->endColor = {1, 1, 1, 0.6f};
         p->palette = party;
     }
-    if (auto g = e.findPath("table_particales/Sparks")) {
+    if (auto g = node(e, "table_particales/Sparks")) {
         g->transform().setPosition({0, 1, 54});
         auto p = g->addComponent<ParticleSystem>();
         p->emitBox = {18, 1, 2};
@@ -142,7 +146,7 @@ void dressEffects(Engine& e) {
         p->startSize = 0.7f, p->endSize = 0.1f;
         p->startColor = {1, 0.95f, 0.6f, 1}, p->endColor = {1, 0.35f, 0.05f, 0};
     }
-    if (auto g = e.findPath("table_particales/Streamers")) {
+    if (auto g = node(e, "table_particales/Streamers")) {
         g->transform().setPosition({0, 0.5f, 0});
         auto p = g->addComponent<ParticleSystem>();
         p->emitBox = {64, 0.5f, 104};
@@ -152,7 +156,7 @@ void dressEffects(Engine& e) {
         p->endColor = {1, 1, 1, 0};
         p->palette = party;
     }
-    if (auto g = e.findPath("Ball_effects/BallTrail")) {
+    if (auto g = node(e, "Ball_effects/BallTrail")) {
         auto p = g->addComponent<ParticleSystem>();
         p->followTag = "Balls";
         p->emitBox = {2, 2, 2};
@@ -166,25 +170,32 @@ void dressEffects(Engine& e) {
 // ---- the interface: sizes and anchors on the 1920 x 1080 frame ----
 
 void rect(Engine& e, const std::string& path, Vec3 size, Vec3 anchor = {}) {
-    auto g = e.findPath(path);
+    auto g = node(e, path);
     if (!g) return;
     auto r = g->addComponent<UiRect>();
     r->size = size;
     r->anchor = anchor;
 }
 
+// The component of a built node a look changes; a node without one is a content fault too.
+template <class T>
+Ref<T> componentAt(Engine& e, const std::string& path) {
+    auto g = node(e, path);
+    Ref<T> c = g ? g->getComponent<T>() : Ref<T>();
+    if (g && !c) log::error("content: " + path + " has no " + T::kTypeName + " to dress");
+    return c;
+}
+
 void picture(Engine& e, const std::string& path, const std::string& name) {
-    if (auto g = e.findPath(path))
-        if (auto img = g->getComponent<Image>()) img->picture = name;
+    if (auto img = componentAt<Image>(e, path)) img->picture = name;
 }
 
 void fontSize(Engine& e, const std::string& path, float size) {
-    if (auto g = e.findPath(path))
-        if (auto l = g->getComponent<TextLabel>()) l->fontSize = size;
+    if (auto l = componentAt<TextLabel>(e, path)) l->fontSize = size;
 }
 
 void stick(Engine& e, const std::string& path, Vec3 anchor) {
-    auto g = e.findPath(path);
+    auto g = node(e, path);
     if (!g) return;
     picture(e, path, "stick-base");
     rect(e, path, {300, 300, 0}, anchor);
@@ -196,7 +207,7 @@ void stick(Engine& e, const std::string& path, Vec3 anchor) {
 // (`after`) or before it. With `iconSize` the coin is a new picture at `at` (the label's own
 // place moves beside it); otherwise the label's parent is the coin.
 void coinAmount(Engine& e, const std::string& labelPath, Vec3 at, float iconSize, bool after) {
-    auto g = e.findPath(labelPath);
+    auto g = node(e, labelPath);
     if (!g) return;
     auto l = g->getComponent<TextLabel>();
     float half = iconSize > 0 ? iconSize / 2 : 36, gap = 16, room = 320;
@@ -231,13 +242,6 @@ void dressInterface(Engine& e) {
     fontSize(e, "Canvas/HUD/NpcGoals/NpcScore", 64);
     rect(e, "Canvas/HUD/ShotsPanel", {280, 110, 0}, top);
     rect(e, "Canvas/HUD/ShotClockPanel", {240, 80, 0}, top);
-    rect(e, "Canvas/HUD/TotalCoins", {}, topRight);
-    if (auto coins = e.findPath("Canvas/HUD/TotalCoins")) {
-        auto icon = e.createObject("CoinIcon", coins.get());
-        icon->transform().setLocalPosition({-70, 0, 0});
-        icon->addComponent<Image>()->picture = "coin";
-        icon->addComponent<UiRect>()->size = {56, 56, 0};
-    }
     rect(e, "Canvas/Gameplay Buttons/PauseButton", {100, 100, 0}, topRight);
     rect(e, "Canvas/Gameplay Buttons/InfoButton", {100, 100, 0}, topRight);
     rect(e, "Canvas/Gameplay Buttons/SkipButton", {170, 90, 0}, topRight);
@@ -246,7 +250,7 @@ void dressInterface(Engine& e) {
     for (const char* p :
          {"Canvas/Gameplay Buttons/PauseButton", "Canvas/Gameplay Buttons/InfoButton",
           "Canvas/Gameplay Buttons/SkipButton"})
-        if (auto g = e.findPath(p)) g->getComponent<UiRect>()->portraitOffset = {0, -170, 0};
+        if (auto g = node(e, p)) g->getComponent<UiRect>()->portraitOffset = {0, -170, 0};
     rect(e, "Canvas/Gameplay Buttons/BoostButton", {220, 90, 0}, {1, -1, 0});
     rect(e, "Canvas/Gameplay Buttons/GoalBanner", {700, 180, 0});
     stick(e, "Canvas/Joystick-Move-Region/MoveStick", {-1, -1, 0});
@@ -267,7 +271,7 @@ void dressInterface(Engine& e) {
     coinAmount(e, "Canvas/CompletePanel/Coins", {-70, 40, 0}, 84, true);
     // The loading panel covers any window shape; its spinner turns in the corner.
     rect(e, "Canvas/LoadingPanel", {4000, 3000, 0});
-    if (auto loading = e.findPath("Canvas/LoadingPanel")) {
+    if (auto loading = node(e, "Canvas/LoadingPanel")) {
         if (auto img = loading->getComponent<Image>()) img->color = {0.35f, 0.45f, 0.75f, 1};
         auto spin = e.createObject("Spinner", loading.get());
         spin->transform().setLocalPosition({0, -160, 0});
@@ -282,79 +286,83 @@ struct CarShape {
     float bodyY;  // centre of the body, car-local (ground at -0.5)
     Vec3 cabin;
     float cabinZ;
-    float wheelR, wheelW, wheelbase, track;
-    Color color, trim;
+    float wheelR;
+    float wheelW;
+    float wheelbase;
+    float track;
+    Color color;
+    Color trim;
     int extra;  // 0 none, 1 spoiler, 2 pickup bed, 3 roll cage, 4 bonnet stripe
 };
 
 // Garage order: roadster, buggy, pickup, coupe, van, racer.
 const CarShape kShapes[6] = {
-    {{1.9f, 0.55f, 4.0f},
-     -0.02f,
-     {1.6f, 0.42f, 1.1f},
-     -0.5f,
-     0.4f,
-     0.36f,
-     2.7f,
-     1.9f,
-     {1.0f, 0.82f, 0.1f, 1},
-     {0.12f, 0.12f, 0.14f, 1},
-     4},
-    {{1.6f, 0.5f, 3.3f},
-     0.12f,
-     {1.4f, 0.6f, 1.3f},
-     -0.2f,
-     0.56f,
-     0.5f,
-     2.6f,
-     2.25f,
-     {0.5f, 0.92f, 0.15f, 1},
-     {0.15f, 0.15f, 0.15f, 1},
-     3},
-    {{2.0f, 0.7f, 4.3f},
-     0.05f,
-     {1.8f, 0.75f, 1.5f},
-     0.35f,
-     0.5f,
-     0.42f,
-     2.9f,
-     1.95f,
-     {1.0f, 0.48f, 0.1f, 1},
-     {0.2f, 0.2f, 0.22f, 1},
-     2},
-    {{1.95f, 0.58f, 4.1f},
-     -0.02f,
-     {1.6f, 0.55f, 2.0f},
-     -0.25f,
-     0.42f,
-     0.38f,
-     2.8f,
-     1.9f,
-     {0.92f, 0.2f, 0.72f, 1},
-     {0.95f, 0.95f, 0.95f, 1},
-     4},
-    {{2.0f, 0.8f, 4.2f},
-     0.1f,
-     {1.9f, 0.95f, 3.2f},
-     -0.3f,
-     0.42f,
-     0.38f,
-     2.9f,
-     1.95f,
-     {0.1f, 0.8f, 0.82f, 1},
-     {0.95f, 0.95f, 0.95f, 1},
-     0},
-    {{1.8f, 0.42f, 4.5f},
-     -0.08f,
-     {0.8f, 0.36f, 1.1f},
-     -0.2f,
-     0.45f,
-     0.5f,
-     3.0f,
-     1.95f,
-     {0.96f, 0.96f, 0.98f, 1},
-     {0.9f, 0.1f, 0.1f, 1},
-     1},
+    {.body = {1.9f, 0.55f, 4.0f},
+     .bodyY = -0.02f,
+     .cabin = {1.6f, 0.42f, 1.1f},
+     .cabinZ = -0.5f,
+     .wheelR = 0.4f,
+     .wheelW = 0.36f,
+     .wheelbase = 2.7f,
+     .track = 1.9f,
+     .color = {1.0f, 0.82f, 0.1f, 1},
+     .trim = {0.12f, 0.12f, 0.14f, 1},
+     .extra = 4},
+    {.body = {1.6f, 0.5f, 3.3f},
+     .bodyY = 0.12f,
+     .cabin = {1.4f, 0.6f, 1.3f},
+     .cabinZ = -0.2f,
+     .wheelR = 0.56f,
+     .wheelW = 0.5f,
+     .wheelbase = 2.6f,
+     .track = 2.25f,
+     .color = {0.5f, 0.92f, 0.15f, 1},
+     .trim = {0.15f, 0.15f, 0.15f, 1},
+     .extra = 3},
+    {.body = {2.0f, 0.7f, 4.3f},
+     .bodyY = 0.05f,
+     .cabin = {1.8f, 0.75f, 1.5f},
+     .cabinZ = 0.35f,
+     .wheelR = 0.5f,
+     .wheelW = 0.42f,
+     .wheelbase = 2.9f,
+     .track = 1.95f,
+     .color = {1.0f, 0.48f, 0.1f, 1},
+     .trim = {0.2f, 0.2f, 0.22f, 1},
+     .extra = 2},
+    {.body = {1.95f, 0.58f, 4.1f},
+     .bodyY = -0.02f,
+     .cabin = {1.6f, 0.55f, 2.0f},
+     .cabinZ = -0.25f,
+     .wheelR = 0.42f,
+     .wheelW = 0.38f,
+     .wheelbase = 2.8f,
+     .track = 1.9f,
+     .color = {0.92f, 0.2f, 0.72f, 1},
+     .trim = {0.95f, 0.95f, 0.95f, 1},
+     .extra = 4},
+    {.body = {2.0f, 0.8f, 4.2f},
+     .bodyY = 0.1f,
+     .cabin = {1.9f, 0.95f, 3.2f},
+     .cabinZ = -0.3f,
+     .wheelR = 0.42f,
+     .wheelW = 0.38f,
+     .wheelbase = 2.9f,
+     .track = 1.95f,
+     .color = {0.1f, 0.8f, 0.82f, 1},
+     .trim = {0.95f, 0.95f, 0.95f, 1},
+     .extra = 0},
+    {.body = {1.8f, 0.42f, 4.5f},
+     .bodyY = -0.08f,
+     .cabin = {0.8f, 0.36f, 1.1f},
+     .cabinZ = -0.2f,
+     .wheelR = 0.45f,
+     .wheelW = 0.5f,
+     .wheelbase = 3.0f,
+     .track = 1.95f,
+     .color = {0.96f, 0.96f, 0.98f, 1},
+     .trim = {0.9f, 0.1f, 0.1f, 1},
+     .extra = 1},
 };
 
 int shapeFromName(const std::string& name) {
@@ -389,11 +397,11 @@ void dressMainMenuScene(Engine& e) {
     part(e, showroom.get(), "Rug", {0, -0.5f, 2},
          mesh("menu-rug", [] { return Mesh::plane(14, 14, 1); }),
          material("menu-rug", {0.16f, 0.22f, 0.35f, 1}, {}, 0.0f), false);
-    if (auto turntable = e.findPath("VehicleSelection/Turntable"))
+    if (auto turntable = node(e, "VehicleSelection/Turntable"))
         part(e, turntable.get(), "Disc", {0, -0.45f, 0},
              mesh("turntable", [] { return Mesh::cylinderY(3.6f, 0.25f, 40); }),
              material("turntable", {0.2f, 0.22f, 0.26f, 1}, {}, 0.6f));
-    if (auto ball = e.findPath("MenuStuff/MenuBall")) dressBall(e, *ball, 0);
+    if (auto ball = node(e, "MenuStuff/MenuBall")) dressBall(e, *ball, 0);
 
     // Panels and controls of the menu on the 1920 x 1080 frame.
     const Vec3 topRight{1, 1, 0}, bottomLeft{-1, -1, 0};
@@ -414,8 +422,7 @@ void dressMainMenuScene(Engine& e) {
         std::string level = "Canvas/LevelSelection/LevelButtons/Level" + std::to_string(i);
         rect(e, level, {320, 220, 0});
         rect(e, level + "/Lock", {72, 72, 0});
-        if (auto lock = e.findPath(level + "/Lock"))
-            lock->transform().setLocalPosition({120, 70, 0});
+        if (auto lock = node(e, level + "/Lock")) lock->transform().setLocalPosition({120, 70, 0});
     }
     for (const char* p : {"Canvas/ModePanel", "Canvas/ModeTypePanel", "Canvas/EnvironmentPanel"})
         rect(e, p, {1500, 800, 0});
@@ -437,7 +444,7 @@ void dressMainMenuScene(Engine& e) {
     rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow/PrizeImage", {160, 160, 0});
     // The loading overlay covers any window shape.
     rect(e, "Canvas/LoadingOverlay", {4000, 3000, 0});
-    if (auto loading = e.findPath("Canvas/LoadingOverlay"))
+    if (auto loading = node(e, "Canvas/LoadingOverlay"))
         if (auto img = loading->getComponent<Image>()) img->color = {0.35f, 0.45f, 0.75f, 1};
     rect(e, "Canvas/LoadingOverlay/Indicator", {160, 160, 0});
 }
