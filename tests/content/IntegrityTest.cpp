@@ -146,7 +146,8 @@ std::string sceneName(const ::testing::TestParamInfo<int>& p) {
 }
 
 TEST_P(EveryScene, BuildsWithoutAnError) {
-    for (const auto& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    for (const auto& line : log.lines())
+        EXPECT_TRUE(line.level != LogLevel::Error) << "error while building: " << line.text;
 }
 
 TEST_P(EveryScene, BoundCallsNameAnOperationOfTheirTarget) {
