@@ -36,12 +36,10 @@ Ref<GameObject> node(Engine& e, const std::string& path) {
 constexpr float kCushionHeight = 2.6f;
 constexpr float kFloorY = -70;
 
-void dressTable(Engine& e) {
-    auto table = node(e, "Table");
-    if (!table) return;
+void dressTable(Engine& e, GameObject& table) {
     auto felt = material("felt", Color::white(), "felt", 0.05f);
     auto wood = material("wood", Color::white(), "wood", 0.45f);
-    for (const auto& child : table->transform().children()) {
+    for (const auto& child : table.transform().children()) {
         GameObject& g = *child;
         const std::string& n = g.name();
         Vec3 s = colliderSize(g);
@@ -56,9 +54,9 @@ void dressTable(Engine& e) {
                  wood);
         }
     }
-    dressGoals(e, *table, material("post", {0.97f, 0.97f, 0.95f, 1}, {}, 0.6f));
+    dressGoals(e, table, material("post", {0.97f, 0.97f, 0.95f, 1}, {}, 0.6f));
     // The club's tables are re-clothed between matches: felt and timber vary.
-    randomDressing(*table, felt, {"felt", "felt-blue", "felt-claret"}, wood,
+    randomDressing(table, felt, {"felt", "felt-blue", "felt-claret"}, wood,
                    {"wood", "wood-walnut", "wood-oak"});
 
     // The table's wooden frame, legs and the rail round the felt.
@@ -377,8 +375,8 @@ int shapeFromName(const std::string& name) {
 
 }  // namespace
 
-void dressClubRoom(Engine& e) {
-    dressTable(e);
+void dressClubRoom(Engine& e, GameObject& table) {
+    dressTable(e, table);
 }
 
 void dressGameplayScene(Engine& e) {

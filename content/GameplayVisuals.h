@@ -16,7 +16,7 @@ inline constexpr int kOpponentLivery = 7;
 void dressGameplayScene(Engine& engine);
 // The club room's look: felt, wooden cushions, netted goals, the table's frame and legs and
 // the room round it.
-void dressClubRoom(Engine& engine);
+void dressClubRoom(Engine& engine, GameObject& table);
 // The menu's showroom round the garage turntable, its prop ball and the panels' sizes.
 void dressMainMenuScene(Engine& engine);
 // Body, cabin, wheels and trim under a car template's existing parts.
