@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/GameplayTemplates.h"
+#include "content/UiParts.h"
 #include "content/VisualKit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -120,12 +121,16 @@ void dressTable(Engine& e, GameObject& table) {
 
 // ---- effects ----
 
-void dressEffects(Engine& e) {
-    const std::vector<Color> party = {{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.75f, 1, 1},
-                                      {0.5f, 1, 0.4f, 1},  {1, 0.5f, 0.95f, 1}, {1, 1, 1, 1}};
-    if (auto g = node(e, "table_particales/Confetti")) {
-        g->transform().setPosition({0, 30, 0});
-        auto p = g->addComponent<ParticleSystem>();
+const std::vector<Color> kParty = {{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.75f, 1, 1},
+                                   {0.5f, 1, 0.4f, 1},  {1, 0.5f, 0.95f, 1}, {1, 1, 1, 1}};
+
+}  // namespace
+
+void addEffect(GameObject& g) {
+    const std::string& name = g.name();
+    if (name == "Confetti") {
+        g.transform().setPosition({0, 30, 0});
+        auto p = g.addComponent<ParticleSystem>();
         p->emitBox = {60, 2, 100};
         p->direction = {0, -1, 0};
         p->speed = 3, p->spread = 0.6f, p->gravity = -3, p->drag = 1.2f;
@@ -133,37 +138,71 @@ void dressEffects(Engine& e) {
         p->startSize = p->endSize = 0.9f;
         p->round = false;
         p->endColor = {1, 1, 1, 0.6f};
-        p->palette = party;
-    }
-    if (auto g = node(e, "table_particales/Sparks")) {
-        g->transform().setPosition({0, 1, 54});
-        auto p = g->addComponent<ParticleSystem>();
+        p->palette = kParty;
+    } else if (name == "Sparks") {
+        g.transform().setPosition({0, 1, 54});
+        auto p = g.addComponent<ParticleSystem>();
         p->emitBox = {18, 1, 2};
         p->speed = 22, p->spread = 0.45f, p->gravity = -20, p->drag = 0.6f;
         p->lifetime = 1.4f, p->burst = 160, p->rate = 40;
         p->startSize = 0.7f, p->endSize = 0.1f;
         p->startColor = {1, 0.95f, 0.6f, 1}, p->endColor = {1, 0.35f, 0.05f, 0};
-    }
-    if (auto g = node(e, "table_particales/Streamers")) {
-        g->transform().setPosition({0, 0.5f, 0});
-        auto p = g->addComponent<ParticleSystem>();
+    } else if (name == "Streamers") {
+        g.transform().setPosition({0, 0.5f, 0});
+        auto p = g.addComponent<ParticleSystem>();
         p->emitBox = {64, 0.5f, 104};
         p->speed = 16, p->spread = 0.25f, p->gravity = -9, p->drag = 0.3f;
         p->lifetime = 2.5f, p->burst = 80, p->rate = 25;
         p->startSize = 1.4f, p->endSize = 0.8f;
         p->endColor = {1, 1, 1, 0};
-        p->palette = party;
-    }
-    if (auto g = node(e, "Ball_effects/BallTrail")) {
-        auto p = g->addComponent<ParticleSystem>();
+        p->palette = kParty;
+    } else if (name == "BallTrail") {
+        auto p = g.addComponent<ParticleSystem>();
         p->followTag = "Balls";
         p->emitBox = {2, 2, 2};
         p->speed = 0.5f, p->spread = 1, p->gravity = 0.5f, p->drag = 2;
         p->lifetime = 0.7f, p->burst = 0, p->rate = 90;
         p->startSize = 1.6f, p->endSize = 0.2f;
         p->startColor = {1, 0.8f, 0.3f, 0.8f}, p->endColor = {1, 0.3f, 0.1f, 0};
+    } else {
+        log::error("content: no effect named " + name);
     }
 }
+
+void touchStick(Engine& e, GameObject& stick, Vec3 anchor) {
+    ui::rect(stick, {300, 300, 0}, anchor);
+    auto knob = e.createObject("Knob", &stick);
+    knob->addComponent<Image>()->picture = "stick-knob";
+}
+
+void coinAmount(Engine& e, GameObject& g, Vec3 at, float iconSize, bool after) {
+    auto l = g.getComponent<TextLabel>();
+    float half = iconSize > 0 ? iconSize / 2 : 36, gap = 16, room = 320;
+    Vec3 coin = at;
+    if (iconSize > 0) {
+        auto icon = e.createObject("CoinIcon", g.transform().parent());
+        icon->transform().setLocalPosition(at);
+        icon->addComponent<Image>()->picture = "coin";
+        icon->addComponent<UiRect>()->size = {iconSize, iconSize, 0};
+    } else {
+        coin = {};
+    }
+    float offset = half + gap + room / 2;
+    g.transform().setLocalPosition({coin.x + (after ? offset : -offset), coin.y, 0});
+    g.addComponent<UiRect>()->size = {room, l ? l->fontSize * 1.2f : 60, 0};
+    if (l) l->align = after ? TextAlign::Left : TextAlign::Right;
+}
+
+void loadingCover(Engine& e, GameObject& cover, bool spinner) {
+    ui::rect(cover, {4000, 3000, 0});
+    if (auto img = cover.getComponent<Image>()) img->color = {0.35f, 0.45f, 0.75f, 1};
+    if (!spinner) return;
+    auto spin = e.createObject("Spinner", &cover);
+    spin->transform().setLocalPosition({0, -160, 0});
+    spin->addComponent<Image>()->picture = "loading";
+}
+
+namespace {
 
 // ---- the interface: sizes and anchors on the 1920 x 1080 frame ----
 
@@ -188,93 +227,8 @@ void picture(Engine& e, const std::string& path, const std::string& name) {
     if (auto img = componentAt<Image>(e, path)) img->picture = name;
 }
 
-void fontSize(Engine& e, const std::string& path, float size) {
-    if (auto l = componentAt<TextLabel>(e, path)) l->fontSize = size;
-}
-
-void stick(Engine& e, const std::string& path, Vec3 anchor) {
-    auto g = node(e, path);
-    if (!g) return;
-    picture(e, path, "stick-base");
-    rect(e, path, {300, 300, 0}, anchor);
-    auto knob = e.createObject("Knob", g.get());
-    knob->addComponent<Image>()->picture = "stick-knob";
-}
-
-// Puts an amount beside a coin with a clear gap whatever its number of digits: after the coin
-// (`after`) or before it. With `iconSize` the coin is a new picture at `at` (the label's own
-// place moves beside it); otherwise the label's parent is the coin.
 void coinAmount(Engine& e, const std::string& labelPath, Vec3 at, float iconSize, bool after) {
-    auto g = node(e, labelPath);
-    if (!g) return;
-    auto l = g->getComponent<TextLabel>();
-    float half = iconSize > 0 ? iconSize / 2 : 36, gap = 16, room = 320;
-    Vec3 coin = at;
-    if (iconSize > 0) {
-        auto icon = e.createObject("CoinIcon", g->transform().parent());
-        icon->transform().setLocalPosition(at);
-        icon->addComponent<Image>()->picture = "coin";
-        icon->addComponent<UiRect>()->size = {iconSize, iconSize, 0};
-    } else {
-        coin = {};
-    }
-    float offset = half + gap + room / 2;
-    g->transform().setLocalPosition({coin.x + (after ? offset : -offset), coin.y, 0});
-    g->addComponent<UiRect>()->size = {room, l ? l->fontSize * 1.2f : 60, 0};
-    if (l) l->align = after ? TextAlign::Left : TextAlign::Right;
-}
-
-void dressInterface(Engine& e) {
-    const Vec3 top{0, 1, 0}, topRight{1, 1, 0};
-    rect(e, "Canvas/HUD/TimerPanel", {220, 110, 0}, top);
-    fontSize(e, "Canvas/HUD/TimerPanel/Timer", 72);
-    // The team names stay under their score boxes on any window shape.
-    rect(e, "Canvas/HUD/TeamName", {320, 50, 0}, top);
-    rect(e, "Canvas/HUD/AITeamName", {320, 50, 0}, top);
-    rect(e, "Canvas/HUD/VersusGoals", {170, 110, 0}, top);
-    // Free kicks write "Player: 3 : 6" here, so their box is wider.
-    rect(e, "Canvas/HUD/TimerGoals", {330, 110, 0}, top);
-    rect(e, "Canvas/HUD/PlayerScore", {300, 100, 0}, top);
-    fontSize(e, "Canvas/HUD/PlayerScore", 64);
-    rect(e, "Canvas/HUD/NpcGoals", {170, 110, 0}, top);
-    fontSize(e, "Canvas/HUD/NpcGoals/NpcScore", 64);
-    rect(e, "Canvas/HUD/ShotsPanel", {280, 110, 0}, top);
-    rect(e, "Canvas/HUD/ShotClockPanel", {240, 80, 0}, top);
-    rect(e, "Canvas/Gameplay Buttons/PauseButton", {100, 100, 0}, topRight);
-    rect(e, "Canvas/Gameplay Buttons/InfoButton", {100, 100, 0}, topRight);
-    rect(e, "Canvas/Gameplay Buttons/SkipButton", {170, 90, 0}, topRight);
-    // A portrait window has no room beside the scores: the corner buttons drop a row, and
-    // the boost button sits between the sticks.
-    for (const char* p :
-         {"Canvas/Gameplay Buttons/PauseButton", "Canvas/Gameplay Buttons/InfoButton",
-          "Canvas/Gameplay Buttons/SkipButton"})
-        if (auto g = node(e, p)) g->getComponent<UiRect>()->portraitOffset = {0, -170, 0};
-    rect(e, "Canvas/Gameplay Buttons/BoostButton", {220, 90, 0}, {1, -1, 0});
-    rect(e, "Canvas/Gameplay Buttons/GoalBanner", {700, 180, 0});
-    stick(e, "Canvas/Joystick-Move-Region/MoveStick", {-1, -1, 0});
-    stick(e, "Canvas/Joystick-Aim-Region/AimStick", {1, -1, 0});
-    rect(e, "Canvas/ReadySet", {700, 200, 0});
-    rect(e, "Canvas/ControlsHint", {1040, 170, 0});
-    for (int n = 1; n <= 3; ++n) {
-        std::string path = "Canvas/CountDown" + std::to_string(n);
-        picture(e, path, "count" + std::to_string(n));
-        rect(e, path, {260, 260, 0});
-    }
-    rect(e, "Canvas/ObjectiveDialog", {1000, 520, 0});
-    rect(e, "Canvas/ObjectiveDialog/OkButton", {280, 110, 0});
-    for (const char* p :
-         {"Canvas/PausePanel", "Canvas/FailedPanel", "Canvas/CompletePanel", "Canvas/DrawPanel"})
-        rect(e, p, {1000, 620, 0});
-    // The reward counts up beside its coin.
-    coinAmount(e, "Canvas/CompletePanel/Coins", {-70, 40, 0}, 84, true);
-    // The loading panel covers any window shape; its spinner turns in the corner.
-    rect(e, "Canvas/LoadingPanel", {4000, 3000, 0});
-    if (auto loading = node(e, "Canvas/LoadingPanel")) {
-        if (auto img = loading->getComponent<Image>()) img->color = {0.35f, 0.45f, 0.75f, 1};
-        auto spin = e.createObject("Spinner", loading.get());
-        spin->transform().setLocalPosition({0, -160, 0});
-        spin->addComponent<Image>()->picture = "loading";
-    }
+    if (auto g = node(e, labelPath)) content::coinAmount(e, *g, at, iconSize, after);
 }
 
 // ---- cars ----
@@ -379,11 +333,6 @@ void dressClubRoom(Engine& e, GameObject& table) {
     dressTable(e, table);
 }
 
-void dressGameplayScene(Engine& e) {
-    dressEffects(e);
-    dressInterface(e);
-}
-
 void dressMainMenuScene(Engine& e) {
     // A showroom: plank floor, a plaster wall behind the turntable, the turntable itself.
     auto showroom = e.createObject("Showroom");
@@ -441,9 +390,7 @@ void dressMainMenuScene(Engine& e) {
     rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow", {900, 620, 0});
     rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow/PrizeImage", {160, 160, 0});
     // The loading overlay covers any window shape.
-    rect(e, "Canvas/LoadingOverlay", {4000, 3000, 0});
-    if (auto loading = node(e, "Canvas/LoadingOverlay"))
-        if (auto img = loading->getComponent<Image>()) img->color = {0.35f, 0.45f, 0.75f, 1};
+    if (auto loading = node(e, "Canvas/LoadingOverlay")) loadingCover(e, *loading, false);
     rect(e, "Canvas/LoadingOverlay/Indicator", {160, 160, 0});
 }
 
