@@ -23,15 +23,6 @@ namespace {
 
 using namespace visual;
 
-// The built node a look goes on. Dressing follows the structure pass by path, so a renamed
-// or missing node is a content fault: it is logged as an error, which the content integrity
-// test fails on, instead of passing unnoticed.
-Ref<GameObject> node(Engine& e, const std::string& path) {
-    auto g = e.findPath(path);
-    if (!g) log::error("content: nothing to dress at " + path);
-    return g;
-}
-
 // ---- the table and the room ----
 
 constexpr float kCushionHeight = 2.6f;
@@ -204,33 +195,6 @@ void loadingCover(Engine& e, GameObject& cover, bool spinner) {
 
 namespace {
 
-// ---- the interface: sizes and anchors on the 1920 x 1080 frame ----
-
-void rect(Engine& e, const std::string& path, Vec3 size, Vec3 anchor = {}) {
-    auto g = node(e, path);
-    if (!g) return;
-    auto r = g->addComponent<UiRect>();
-    r->size = size;
-    r->anchor = anchor;
-}
-
-// The component of a built node a look changes; a node without one is a content fault too.
-template <class T>
-Ref<T> componentAt(Engine& e, const std::string& path) {
-    auto g = node(e, path);
-    Ref<T> c = g ? g->getComponent<T>() : Ref<T>();
-    if (g && !c) log::error("content: " + path + " has no " + T::kTypeName + " to dress");
-    return c;
-}
-
-void picture(Engine& e, const std::string& path, const std::string& name) {
-    if (auto img = componentAt<Image>(e, path)) img->picture = name;
-}
-
-void coinAmount(Engine& e, const std::string& labelPath, Vec3 at, float iconSize, bool after) {
-    if (auto g = node(e, labelPath)) content::coinAmount(e, *g, at, iconSize, after);
-}
-
 // ---- cars ----
 
 struct CarShape {
@@ -333,7 +297,7 @@ void dressClubRoom(Engine& e, GameObject& table) {
     dressTable(e, table);
 }
 
-void dressMainMenuScene(Engine& e) {
+void buildShowroom(Engine& e, GameObject& turntable, GameObject& menuBall) {
     // A showroom: plank floor, a plaster wall behind the turntable, the turntable itself.
     auto showroom = e.createObject("Showroom");
     part(e, showroom.get(), "Floor", {0, -0.55f, 0},
@@ -344,54 +308,10 @@ void dressMainMenuScene(Engine& e) {
     part(e, showroom.get(), "Rug", {0, -0.5f, 2},
          mesh("menu-rug", [] { return Mesh::plane(14, 14, 1); }),
          material("menu-rug", {0.16f, 0.22f, 0.35f, 1}, {}, 0.0f), false);
-    if (auto turntable = node(e, "VehicleSelection/Turntable"))
-        part(e, turntable.get(), "Disc", {0, -0.45f, 0},
-             mesh("turntable", [] { return Mesh::cylinderY(3.6f, 0.25f, 40); }),
-             material("turntable", {0.2f, 0.22f, 0.26f, 1}, {}, 0.6f));
-    if (auto ball = node(e, "MenuStuff/MenuBall")) dressBall(e, *ball, 0);
-
-    // Panels and controls of the menu on the 1920 x 1080 frame.
-    const Vec3 topRight{1, 1, 0}, bottomLeft{-1, -1, 0};
-    rect(e, "Canvas/MainMenu/TeamName", {640, 96, 0});
-    for (const char* p : {"Canvas/MainMenu/CoinBox", "Canvas/SelectionScene/CoinBox",
-                          "Canvas/LevelSelection/CoinBox"})
-        rect(e, p, {72, 72, 0}, topRight);
-    rect(e, "Canvas/SelectionScene/PriceTag", {72, 72, 0});
-    // Balances read leftwards from the corner coin; a price reads on from its coin.
-    for (const char* p : {"Canvas/MainMenu/CoinBox/Coins", "Canvas/SelectionScene/CoinBox/Coins",
-                          "Canvas/LevelSelection/CoinBox/Coins"})
-        coinAmount(e, p, {}, 0, false);
-    coinAmount(e, "Canvas/SelectionScene/PriceTag/Price", {}, 0, true);
-    rect(e, "Canvas/SelectionScene/BackButton", {220, 100, 0}, bottomLeft);
-    rect(e, "Canvas/LevelSelection/BackButton", {220, 100, 0}, bottomLeft);
-    rect(e, "Canvas/LevelSelection", {1560, 880, 0});
-    for (int i = 0; i < 6; ++i) {
-        std::string level = "Canvas/LevelSelection/LevelButtons/Level" + std::to_string(i);
-        rect(e, level, {320, 220, 0});
-        rect(e, level + "/Lock", {72, 72, 0});
-        if (auto lock = node(e, level + "/Lock")) lock->transform().setLocalPosition({120, 70, 0});
-    }
-    for (const char* p : {"Canvas/ModePanel", "Canvas/ModeTypePanel", "Canvas/EnvironmentPanel"})
-        rect(e, p, {1500, 800, 0});
-    rect(e, "Canvas/SettingsDialog", {1000, 760, 0});
-    rect(e, "Canvas/SettingsDialog/MusicToggle", {120, 120, 0});
-    rect(e, "Canvas/SettingsDialog/SoundToggle", {120, 120, 0});
-    for (const char* p : {"Canvas/EnterNameError", "Canvas/NotEnoughCoins"})
-        rect(e, p, {1000, 480, 0});
-    rect(e, "Canvas/terms_Conditions", {1300, 860, 0});
-    rect(e, "Canvas/DailyReward/DailyRewardWindow", {1760, 960, 0});
-    picture(e, "Canvas/DailyReward/DailyRewardWindow", "panel-solid");
-    picture(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow", "panel-solid");
-    for (int d = 1; d <= 7; ++d) {
-        std::string day = "Canvas/DailyReward/DailyRewardWindow/Day" + std::to_string(d);
-        rect(e, day, {200, 220, 0});
-        rect(e, day + "/Icon", {100, 100, 0});
-    }
-    rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow", {900, 620, 0});
-    rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow/PrizeImage", {160, 160, 0});
-    // The loading overlay covers any window shape.
-    if (auto loading = node(e, "Canvas/LoadingOverlay")) loadingCover(e, *loading, false);
-    rect(e, "Canvas/LoadingOverlay/Indicator", {160, 160, 0});
+    part(e, &turntable, "Disc", {0, -0.45f, 0},
+         mesh("turntable", [] { return Mesh::cylinderY(3.6f, 0.25f, 40); }),
+         material("turntable", {0.2f, 0.22f, 0.26f, 1}, {}, 0.6f));
+    dressBall(e, menuBall, 0);
 }
 
 void dressCar(Engine& e, GameObject& car, int style) {

@@ -28,8 +28,9 @@ void loadingCover(Engine& engine, GameObject& cover, bool spinner);
 // The club room's look: felt, wooden cushions, netted goals, the table's frame and legs and
 // the room round it.
 void dressClubRoom(Engine& engine, GameObject& table);
-// The menu's showroom round the garage turntable, its prop ball and the panels' sizes.
-void dressMainMenuScene(Engine& engine);
+// The menu's showroom round the garage turntable: floor, back wall and rug, the turntable's
+// disc and the prop ball's look.
+void buildShowroom(Engine& engine, GameObject& turntable, GameObject& menuBall);
 // Body, cabin, wheels and trim under a car template's existing parts.
 void dressCar(Engine& engine, GameObject& carTemplateRoot, int style);
 void dressBall(Engine& engine, GameObject& ballTemplateRoot, int index);
