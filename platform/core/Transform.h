@@ -52,11 +52,15 @@ private:
     friend class GameObject;
     friend class Engine;
     void changed();
+    void linkParent(GameObject* parent);  // sets both parent fields; none: a root
 
     GameObject* owner_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
+    // The raw pointer spares an atomic lock on every step up the tree; the weak one says
+    // whether the parent still exists.
+    GameObject* parentObject_ = nullptr;
     std::weak_ptr<GameObject> parent_;
     std::vector<std::shared_ptr<GameObject>> children_;
 };

@@ -230,6 +230,73 @@ protected:
     }
 };
 
+// The body a Bullet object moves with: its own rigid body, or the body carrying a trigger.
+const PhysicsBody* movingBodyOf(const btCollisionObject* o) {
+    if (!o || !o->getUserPointer()) return nullptr;
+    switch (static_cast<BulletObjectKind>(o->getUserIndex())) {
+        case BulletObjectKind::Body:
+            return &static_cast<PhysicsBody::Impl*>(o->getUserPointer())->self;
+        case BulletObjectKind::Trigger:
+            return static_cast<Collider::Impl*>(o->getUserPointer())->body;
+        case BulletObjectKind::StaticCollider:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// Stands in for the narrowphase of a body's pair with itself (its own trigger against its own
+// shape, or two of its triggers): such pairs are never reported, and a detector whose centre
+// sits inside its car's box would otherwise send Bullet into its deep-penetration solver every
+// step. The manifold comes and goes as the convex algorithm's would, so the solver sees its
+// manifolds in the same order and a run stays bit for bit what it was.
+class SameBodyAlgorithm final : public btCollisionAlgorithm {
+public:
+    explicit SameBodyAlgorithm(const btCollisionAlgorithmConstructionInfo& ci)
+        : btCollisionAlgorithm(ci) {}
+    ~SameBodyAlgorithm() override {
+        if (manifold_) m_dispatcher->releaseManifold(manifold_);
+    }
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo&, btManifoldResult* out) override {
+        if (!manifold_)
+            manifold_ =
+                m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+        out->setPersistentManifold(manifold_);
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold_) manifolds.push_back(manifold_);
+    }
+
+private:
+    btPersistentManifold* manifold_ = nullptr;
+};
+
+// Bullet's dispatcher with a body's pairs with itself skipped.
+class PairDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a,
+                                        const btCollisionObjectWrapper* b,
+                                        btPersistentManifold* shared,
+                                        ebtDispatcherQueryType type) override {
+        if (type == BT_CONTACT_POINT_ALGORITHMS && !a->m_parent && !b->m_parent) {
+            const PhysicsBody* body = movingBodyOf(a->getCollisionObject());
+            if (body && body == movingBodyOf(b->getCollisionObject())) {
+                btCollisionAlgorithmConstructionInfo ci(this, 0);
+                ci.m_manifold = shared;
+                return new (allocateCollisionAlgorithm(sizeof(SameBodyAlgorithm)))
+                    SameBodyAlgorithm(ci);
+            }
+        }
+        return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+    }
+};
+
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, bool triggers,
                 const PhysicsBody* ignore)
@@ -545,7 +612,7 @@ void PhysicsWorld::dispatchContacts(Engine&) {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner, Engine& engine) : owner(owner), engine(engine) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<PairDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<SweptWorld>(dispatcher.get(), broadphase.get(), solver.get(),
