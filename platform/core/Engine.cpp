@@ -180,6 +180,7 @@ Ref<GameObject> Engine::findTemplate(std::string_view name) const {
 
 void Engine::attach(GameObject& object, std::shared_ptr<Component> c) {
     c->owner_ = &object;
+    c->hooks_ = c->frameHooks();
     c->ownerKeepAlive_ = std::static_pointer_cast<GameObject>(object.shared_from_this());
     object.components_.push_back(c);
     if (object.isTemplate()) return;
@@ -479,7 +480,8 @@ void Engine::frame(double realDt) {
         size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i].get();  // destruction waits for the frame's end
-            if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
+            if ((c->hooks_ & Component::kPhysicsHook) && c->started_ && c->isActiveAndEnabled())
+                c->onPhysicsStep();
         }
         for (auto* s : std::vector(systems_)) s->physicsStep(*this, kFixedStep);
         for (auto* s : std::vector(systems_)) s->dispatchContacts(*this);
@@ -497,7 +499,8 @@ void Engine::frame(double realDt) {
         size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i].get();  // destruction waits for the frame's end
-            if (c->started_ && c->isActiveAndEnabled()) c->onUpdate();
+            if ((c->hooks_ & Component::kUpdateHook) && c->started_ && c->isActiveAndEnabled())
+                c->onUpdate();
         }
         for (auto* s : std::vector(systems_)) s->frameUpdate(*this);
     }
@@ -513,7 +516,8 @@ void Engine::frame(double realDt) {
         size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i].get();  // destruction waits for the frame's end
-            if (c->started_ && c->isActiveAndEnabled()) c->onLateUpdate();
+            if ((c->hooks_ & Component::kLateUpdateHook) && c->started_ && c->isActiveAndEnabled())
+                c->onLateUpdate();
         }
     }
     clock.charge(FramePhase::LateHooks);

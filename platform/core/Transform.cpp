@@ -5,10 +5,6 @@
 
 namespace cs {
 
-GameObject* Transform::parent() const {
-    return parentObject_ && !parent_.expired() ? parentObject_ : nullptr;
-}
-
 void Transform::linkParent(GameObject* parent) {
     parentObject_ = parent;
     if (parent)

@@ -41,7 +41,9 @@ public:
     // Turns the transform so its forward points at `target`.
     void lookAt(Vec3 target, Vec3 worldUp = Vec3::up());
 
-    GameObject* parent() const;
+    GameObject* parent() const {
+        return parentObject_ && !parent_.expired() ? parentObject_ : nullptr;
+    }
     Transform* parentTransform() const;
     Transform& root();
     size_t childCount() const { return children_.size(); }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -118,11 +119,15 @@ struct PhysicsWorld::Impl {
     std::vector<Collider::Impl*> colliders;  // enabled, creation order
     std::vector<Collider::Impl*> slots;      // by contact tag
     std::vector<int> freeSlots;
+    // Objects with a body or collider in this world, and how many: a moved object without
+    // one needs no look at its components.
+    std::unordered_map<const GameObject*, int> carriers;
     std::map<PairKey, Touch> touching;
     std::vector<Event> events;
     bool writingBack = false;
 
     // Components joining and leaving.
+    void countCarrier(const GameObject& g, int delta);
     void addBody(PhysicsBody::Impl& b);
     void removeBody(PhysicsBody::Impl& b);
     void bodyDestroyed(PhysicsBody& b);

@@ -524,6 +524,8 @@ void PhysicsWorld::transformChanged(GameObject& object) {
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
+        for (const auto& child : g->transform().children()) stack.push_back(child.get());
+        if (!w.carriers.count(g)) continue;
         for (const auto& comp : std::vector(g->components())) {
             if (!comp->alive()) continue;
             if (auto* pb = dynamic_cast<PhysicsBody*>(comp.get())) {
@@ -543,7 +545,6 @@ void PhysicsWorld::transformChanged(GameObject& object) {
                 }
             }
         }
-        for (const auto& child : g->transform().children()) stack.push_back(child.get());
     }
 }
 
@@ -647,9 +648,16 @@ PhysicsWorld::Impl::~Impl() {
     bodies.clear();
 }
 
+void PhysicsWorld::Impl::countCarrier(const GameObject& g, int delta) {
+    int& n = carriers[&g];
+    n += delta;
+    if (n <= 0) carriers.erase(&g);
+}
+
 void PhysicsWorld::Impl::addBody(PhysicsBody::Impl& b) {
     if (b.world) return;
     b.world = &owner;
+    countCarrier(b.self.gameObject(), 1);
     insertByCreation(bodies, &b);
     b.compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b.compound.get());
@@ -683,6 +691,7 @@ void PhysicsWorld::Impl::removeBody(PhysicsBody::Impl& b) {
     b.targetRotation.reset();
     b.angularAcceleration = {};
     b.world = nullptr;
+    countCarrier(b.self.gameObject(), -1);
 }
 
 void PhysicsWorld::Impl::bodyDestroyed(PhysicsBody& body) {
@@ -693,6 +702,7 @@ void PhysicsWorld::Impl::bodyDestroyed(PhysicsBody& body) {
 void PhysicsWorld::Impl::addCollider(Collider::Impl& c) {
     if (c.world) return;
     c.world = &owner;
+    countCarrier(c.self.gameObject(), 1);
     if (!freeSlots.empty()) {
         c.slot = freeSlots.back();
         freeSlots.pop_back();
@@ -718,6 +728,7 @@ void PhysicsWorld::Impl::removeCollider(Collider::Impl& c) {
     eraseItem(colliders, &c);
     c.body = nullptr;
     c.world = nullptr;
+    countCarrier(c.self.gameObject(), -1);
 }
 
 void PhysicsWorld::Impl::colliderChanged(Collider::Impl& c) {
@@ -759,7 +770,10 @@ void PhysicsWorld::Impl::place(Collider::Impl& c) {
         c.object->setCollisionFlags(flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         c.object->setUserPointer(&c);
         c.object->setUserIndex(static_cast<int>(kind));
-        c.object->forceActivationState(DISABLE_DEACTIVATION);
+        // Static objects sleep so that Bullet does not recompute their bounds every step; they
+        // are moved only through poseObject, which updates them. Triggers riding on a body
+        // stay awake.
+        c.object->forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         Vec3 p;
         Quat q;
         c.worldPose(p, q);
