@@ -679,6 +679,7 @@ struct Recipe {
     std::string_view name;
     Buffer (*make)();
     float drive;
+    size_t samples;  // what make() gives at kRate, so a run knows lengths without making them
 };
 
 }  // namespace
@@ -688,24 +689,22 @@ void registerGameClips() {
 }
 
 void registerGameClips(ClipLibrary& library) {
-    const Recipe recipes[] = {
-        {"menu-music", menuMusic, 1.1f},
-        {"gameplay-music", gameplayMusic, 1.2f},
-        {"click", click, 1},
-        {"level-complete", levelComplete, 1.2f},
-        {"level-failed", levelFailed, 1.2f},
-        {"reward-claimed", rewardClaimed, 1.2f},
-        {"crowd-cheer", crowdCheer, 1.4f},
-        {"whistle", whistle, 1},
-        {"tick", tick, 1},
+    static constexpr Recipe recipes[] = {
+        {"menu-music", menuMusic, 1.1f, 470400},
+        {"gameplay-music", gameplayMusic, 1.2f, 604800},
+        {"click", click, 1, 2646},
+        {"level-complete", levelComplete, 1.2f, 83790},
+        {"level-failed", levelFailed, 1.2f, 105840},
+        {"reward-claimed", rewardClaimed, 1.2f, 70560},
+        {"crowd-cheer", crowdCheer, 1.4f, 132300},
+        {"whistle", whistle, 1, 26460},
+        {"tick", tick, 1, 1764},
     };
     for (const auto& r : recipes) {
         if (library.has(r.name)) continue;
-        auto clip = std::make_shared<AudioClip>();
-        clip->name = std::string(r.name);
-        clip->sampleRate = kRate;
-        clip->samples = synth::toPcm(r.make(), -1, r.drive);
-        library.add(std::move(clip));
+        // Made when first played: a headless run plays nothing and makes nothing.
+        library.addDeferred(std::string(r.name), kRate, r.samples,
+                            [&r] { return synth::toPcm(r.make(), -1, r.drive); });
     }
 }
 

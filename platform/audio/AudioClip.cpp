@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "platform/core/Log.h"
+
 namespace cs {
 
 float AudioClip::seconds() const {
@@ -16,12 +18,48 @@ ClipLibrary& ClipLibrary::instance() {
 void ClipLibrary::add(std::shared_ptr<const AudioClip> clip) {
     if (!clip) return;
     std::string name = clip->name;
-    clips_.insert_or_assign(std::move(name), std::move(clip));
+    Entry e;
+    e.sampleRate = clip->sampleRate;
+    e.sampleCount = clip->samples.size();
+    e.clip = std::move(clip);
+    clips_.insert_or_assign(std::move(name), std::move(e));
+}
+
+void ClipLibrary::addDeferred(std::string name, int sampleRate, size_t sampleCount,
+                              std::function<std::vector<int16_t>()> make) {
+    if (!make) return;
+    Entry e;
+    e.make = std::move(make);
+    e.sampleRate = sampleRate;
+    e.sampleCount = sampleCount;
+    clips_.insert_or_assign(std::move(name), std::move(e));
 }
 
 std::shared_ptr<const AudioClip> ClipLibrary::find(std::string_view name) const {
     auto it = clips_.find(name);
-    return it == clips_.end() ? nullptr : it->second;
+    if (it == clips_.end()) return nullptr;
+    Entry& e = it->second;
+    if (!e.clip && e.make) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = it->first;
+        clip->sampleRate = e.sampleRate;
+        clip->samples = e.make();
+        if (clip->samples.size() != e.sampleCount)
+            log::error("audio: clip '" + it->first + "' made " +
+                       std::to_string(clip->samples.size()) + " samples, not the " +
+                       std::to_string(e.sampleCount) + " it was registered with");
+        e.sampleCount = clip->samples.size();
+        e.clip = std::move(clip);
+        e.make = nullptr;
+    }
+    return e.clip;
+}
+
+std::optional<float> ClipLibrary::seconds(std::string_view name) const {
+    auto it = clips_.find(name);
+    if (it == clips_.end()) return std::nullopt;
+    const Entry& e = it->second;
+    return e.sampleRate > 0 ? float(e.sampleCount) / float(e.sampleRate) : 0.0f;
 }
 
 bool ClipLibrary::has(std::string_view name) const {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +30,25 @@ public:
 
     // Replaces a clip of the same name.
     void add(std::shared_ptr<const AudioClip> clip);
+    // A clip made the first time find() asks for it, so a run that plays nothing makes
+    // nothing; its length is known up front. Replaces a clip of the same name.
+    void addDeferred(std::string name, int sampleRate, size_t sampleCount,
+                     std::function<std::vector<int16_t>()> make);
     std::shared_ptr<const AudioClip> find(std::string_view name) const;
+    // Length in seconds without making a deferred clip; none for an unknown name.
+    std::optional<float> seconds(std::string_view name) const;
     bool has(std::string_view name) const;
     std::vector<std::string> names() const;
     void clear() { clips_.clear(); }
 
 private:
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+    struct Entry {
+        std::shared_ptr<const AudioClip> clip;       // made, or added made
+        std::function<std::vector<int16_t>()> make;  // until then
+        int sampleRate = 0;
+        size_t sampleCount = 0;
+    };
+    mutable std::map<std::string, Entry, std::less<>> clips_;
 };
 
 // 16-bit PCM mono RIFF/WAVE, for listening to a clip outside the game. False on any I/O error.
