@@ -1001,8 +1001,7 @@ void PhysicsWorld::Impl::poseObject(Collider::Impl& c) {
 
 void PhysicsWorld::Impl::forget(const Collider::Impl& c) {
     const uint64_t n = c.self.creationNumber();
-    std::erase_if(touching,
-                  [n](const auto& e) { return e.first.first == n || e.first.second == n; });
+    std::erase_if(touching, [n](const Touch& t) { return t.key.first == n || t.key.second == n; });
     std::erase_if(events,
                   [&c](const Event& e) { return e.a.get() == &c.self || e.b.get() == &c.self; });
 }
@@ -1091,9 +1090,14 @@ bool PhysicsWorld::Impl::live(const Ref<Collider>& c) const {
     return !b || (b->alive() && b->impl()->world == &owner);
 }
 
+bool PhysicsWorld::Impl::isTouching(const PairKey& key) const {
+    auto it = std::lower_bound(touching.begin(), touching.end(), key,
+                               [](const Touch& t, const PairKey& k) { return t.key < k; });
+    return it != touching.end() && it->key == key;
+}
+
 void PhysicsWorld::Impl::collectContacts() {
-    std::map<PairKey, Touch> now;
-    std::map<PairKey, std::vector<ContactPoint>> points;
+    found.clear();
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -1108,41 +1112,58 @@ void PhysicsWorld::Impl::collectContacts() {
                 std::swap(a, b);
                 normal = -normal;
             }
-            PairKey key{a->self.creationNumber(), b->self.creationNumber()};
-            auto [it, added] = now.try_emplace(key);
-            if (added) {
-                it->second.a = refOf(*a);
-                it->second.b = refOf(*b);
-                it->second.trigger = a->self.isTrigger || b->self.isTrigger;
+            Found f{{a->self.creationNumber(), b->self.creationNumber()}, a, b, {}, false};
+            if (!a->self.isTrigger && !b->self.isTrigger && !isTouching(f.key)) {
+                f.point.point =
+                    fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                f.point.normal = fromBt(normal);
+                f.point.separation = pt.getDistance();
+                f.keepPoint = true;
             }
-            if (!it->second.trigger && !touching.count(key)) {
-                ContactPoint cp;
-                cp.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                cp.normal = fromBt(normal);
-                cp.separation = pt.getDistance();
-                points[key].push_back(cp);
-            }
+            found.push_back(f);
         }
     }
+    // By pair, each pair's points in the order Bullet gave them.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& x, const Found& y) { return x.key < y.key; });
+
     auto velocityOf = [](const Ref<Collider>& c) {
         PhysicsBody* b = c->impl()->body;
         return b ? b->impl()->preStepVelocity : Vec3{};
     };
-    for (auto& [key, t] : now) {
-        if (touching.count(key)) continue;
-        Event e{
-            t.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, t.a, t.b, {}, {}, {}};
-        if (!t.trigger) {
-            e.contactsA = std::move(points[key]);
-            e.velocityA = velocityOf(t.a);
-            e.velocityB = velocityOf(t.b);
+    touchingNext.clear();
+    for (size_t i = 0; i < found.size();) {
+        size_t end = i;
+        while (end < found.size() && found[end].key == found[i].key) ++end;
+        const Found& first = found[i];
+        Touch t{first.key, refOf(*first.a), refOf(*first.b),
+                first.a->self.isTrigger || first.b->self.isTrigger};
+        if (!isTouching(t.key)) {
+            Event e{t.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter,
+                    t.a,
+                    t.b,
+                    {},
+                    {},
+                    {}};
+            if (!t.trigger) {
+                for (size_t k = i; k < end; ++k)
+                    if (found[k].keepPoint) e.contactsA.push_back(found[k].point);
+                e.velocityA = velocityOf(t.a);
+                e.velocityB = velocityOf(t.b);
+            }
+            events.push_back(std::move(e));
         }
-        events.push_back(std::move(e));
+        touchingNext.push_back(std::move(t));
+        i = end;
     }
-    for (auto& [key, t] : touching)
-        if (t.trigger && !now.count(key))
+    for (const Touch& t : touching) {
+        if (!t.trigger) continue;
+        auto it = std::lower_bound(touchingNext.begin(), touchingNext.end(), t.key,
+                                   [](const Touch& x, const PairKey& k) { return x.key < k; });
+        if (it == touchingNext.end() || it->key != t.key)
             events.push_back(Event{EventKind::TriggerExit, t.a, t.b, {}, {}, {}});
-    touching = std::move(now);
+    }
+    std::swap(touching, touchingNext);
 }
 
 }  // namespace cs
