@@ -1,12 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/GameSession.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/render/OffscreenRenderer.h"
+#include "platform/render/PngWriter.h"
 #include "platform/store/MemoryPrefsStore.h"
 
 using namespace cs;
@@ -38,6 +40,35 @@ void BM_VersusFrame1280x720(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VersusFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A console `screenshot`: the frame drawn off screen at 1280 x 720, read back and written as a
+// PNG file; and the PNG writing alone.
+void BM_Screenshot1280x720(benchmark::State& state) {
+    MemoryPrefsStore prefs;
+    prefs.setInt("SelectedLevel", 1);
+    GameSession session(EngineOptions{60, 1, true}, prefs);
+    Engine& engine = session.engine();
+    engine.boot(1);
+    GameplayScript_Handler::gsh->loadingScreenDisplayTime = 0;
+    engine.runSeconds(4);
+    OffscreenRenderer renderer;
+    std::string error;
+    const std::string path = std::filesystem::temp_directory_path() / "bench_screenshot.png";
+    bool pngOnly = state.range(0) == 1;
+    RgbaImage frame = renderer.capture(engine, 1280, 720, error);
+    if (frame.width == 0) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        bool ok =
+            pngOnly ? writePng(path, frame) : renderer.screenshot(engine, path, 1280, 720, error);
+        if (!ok) state.SkipWithError("the file could not be written");
+    }
+    state.SetLabel(pngOnly ? "PNG only" : "draw, read back and PNG");
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_Screenshot1280x720)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
