@@ -51,6 +51,8 @@ constexpr int kStaticTriggerMask = kDynamicGroup | kKinematicGroup | kBodyTrigge
 // A fast body sweeps when it would move more than this share of its inner radius in a step;
 // the swept sphere is a little smaller than the body so that it ends up touching, not stuck.
 constexpr float kSweepThreshold = 0.5f;
+constexpr int kManifoldPool = 512;
+constexpr int kAlgorithmPool = 512;
 constexpr float kSweptRadius = 0.9f;
 
 std::vector<std::pair<const Engine*, PhysicsWorld*>>& registry() {
@@ -612,7 +614,12 @@ void PhysicsWorld::dispatchContacts(Engine&) {
 // ---------------------------------------------------------------- world internals
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner, Engine& engine) : owner(owner), engine(engine) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Pools sized for a table-top match (a few hundred pairs at most) instead of Bullet's 4096
+    // of each, 4.6 MB; past them Bullet allocates from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<PairDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
