@@ -116,6 +116,7 @@ NavData buildTile(const NavGeometry& geo, const NavMeshSystem::Settings& s, floa
         return {};
     Owned<rcPolyMesh> poly(rcAllocPolyMesh());
     if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) return {};
+    contours.reset();  // a smaller peak while the detail mesh is built
     Owned<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
     if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist,
                                           cfg.detailSampleMaxError, *detail))
