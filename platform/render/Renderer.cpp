@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -294,10 +295,14 @@ bool cameraMatrices(Engine& e, float aspect, glm::mat4& view, glm::mat4& proj, V
 
 }  // namespace
 
+// Share of the frame's width and height the 3D scene is drawn at on a CPU rasteriser.
+constexpr float kSoftwareSceneScale = 0.5f;
+
 struct Renderer::Impl {
     bool gles = false;
     Program lit, litCutout, depth, sprite;
     bool software = false;  // Mesa's llvmpipe or another CPU rasteriser
+    float sceneScale = 1;   // of the 3D scene's size to the frame's
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::map<std::string, GLuint, std::less<>> textures;
     struct Pic {
@@ -316,6 +321,7 @@ struct Renderer::Impl {
     GLuint batchTex = 0;
     bool batchAlphaOnly = false;
     Target target;
+    Target scene;  // the 3D scene below full size, when sceneScale is under 1
 
     void init(bool isGles) {
         gles = isGles;
@@ -324,9 +330,12 @@ struct Renderer::Impl {
         software = name.find("llvmpipe") != std::string::npos ||
                    name.find("softpipe") != std::string::npos ||
                    name.find("SwiftShader") != std::string::npos;
-        // A CPU rasteriser pays for every shadow texel drawn and fetched; GPUs get the larger
-        // map and the softer edge.
+        // A CPU rasteriser pays for every shadow texel drawn and fetched and for every pixel
+        // shaded: it gets the smaller shadow map and the cheaper highlight,
         if (software) shadowSize = 1024;
+        // and the 3D scene at half size (a quarter of the pixels to shade), the interface sharp
+        // over it; GPUs draw everything at full size.
+        if (software) sceneScale = kSoftwareSceneScale;
         const char* soft = software ? "#define CHEAP_SPECULAR 1\n" : "#define SOFT_SHADOWS 1\n";
         lit.build(kLitVs, kLitFs, gles, soft);
         litCutout.build(kLitVs, kLitFs, gles, (std::string(soft) + "#define CUTOUT 1\n").c_str());
@@ -411,7 +420,8 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &spriteVao);
         glDeleteBuffers(1, &spriteVbo);
         glDeleteBuffers(1, &instanceVbo);
-        freeTarget();
+        freeTarget(target);
+        freeTarget(scene);
         glDeleteProgram(lit.id);
         glDeleteProgram(litCutout.id);
         glDeleteProgram(depth.id);
@@ -495,7 +505,7 @@ struct Renderer::Impl {
         return meshes.emplace(mesh.get(), std::move(g)).first->second;
     }
 
-    void freeTarget() {
+    void freeTarget(Target& target) {
         glDeleteFramebuffers(1, &target.msFbo);
         glDeleteRenderbuffers(1, &target.msColor);
         glDeleteRenderbuffers(1, &target.msDepth);
@@ -505,9 +515,9 @@ struct Renderer::Impl {
         target = {};
     }
 
-    void ensureTarget(int w, int h, int samples) {
+    void ensureTarget(Target& target, int w, int h, int samples) {
         if (target.w == w && target.h == h && target.samples == samples) return;
-        freeTarget();
+        freeTarget(target);
         target.w = w, target.h = h, target.samples = samples;
         glGenTextures(1, &target.color);
         glBindTexture(GL_TEXTURE_2D, target.color);
@@ -548,7 +558,14 @@ struct Renderer::Impl {
     void drawFrame(Engine& e, int w, int h, int samples) {
         // Multisampling costs a CPU rasteriser several times the frame; GPUs get it.
         if (software) samples = 1;
-        ensureTarget(w, h, samples);
+        ensureTarget(target, w, h, samples);
+        // The 3D scene may be drawn smaller and stretched; the interface is drawn at full size
+        // on top, so text and buttons stay sharp.
+        const int sw = std::max(1, int(std::lround(float(w) * sceneScale)));
+        const int sh = std::max(1, int(std::lround(float(h) * sceneScale)));
+        const bool scaled = sw < w || sh < h;
+        if (scaled) ensureTarget(scene, sw, sh, samples);
+        const Target& sceneTarget = scaled ? scene : target;
         float aspect = float(w) / float(std::max(h, 1));
         glm::mat4 view(1), proj(1);
         Vec3 eye;
@@ -637,8 +654,8 @@ struct Renderer::Impl {
         for (const Batch& b : casters) drawBatch(b);
         glDisable(GL_POLYGON_OFFSET_FILL);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, target.msFbo ? target.msFbo : target.fbo);
-        glViewport(0, 0, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.msFbo ? sceneTarget.msFbo : sceneTarget.fbo);
+        glViewport(0, 0, sceneTarget.w, sceneTarget.h);
         glClearColor(0.32f, 0.22f, 0.16f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (haveCamera) {
@@ -660,6 +677,18 @@ struct Renderer::Impl {
                 }
             }
             drawParticles(e, vp, view);
+        }
+        if (scaled) {
+            if (scene.msFbo) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.msFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
+                glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.msFbo ? target.msFbo : target.fbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.msFbo ? target.msFbo : target.fbo);
+            glViewport(0, 0, w, h);
         }
         drawCanvas(e, w, h);
         if (target.msFbo) {
