@@ -7,8 +7,12 @@
 
 #include "app/GameSession.h"
 #include "game/gameplay/GameplayScript_Handler.h"
+#include "platform/audio/MixerAudio.h"
+#include "platform/render/DevOverlay.h"
+#include "platform/render/GlContext.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/render/PngWriter.h"
+#include "platform/render/Renderer.h"
 #include "platform/store/MemoryPrefsStore.h"
 
 using namespace cs;
@@ -70,12 +74,54 @@ void BM_Screenshot1280x720(benchmark::State& state) {
 }
 BENCHMARK(BM_Screenshot1280x720)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A windowed game from nothing to its first main-menu frame on screen, as runWindowed starts
+// one: window and GL context, speakers, the session, renderer and overlay, the menu scene, one
+// frame drawn and swapped. SDL's offscreen driver stands in for the display.
+void BM_WindowedStartToFirstMenuFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string error;
+        GlContext::WindowSettings window;
+        auto context = GlContext::create(window, error);
+        if (!context) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        auto audio = MixerAudio::open(error);
+        if (audio) AudioBackend::install(audio.get());
+        {
+            MemoryPrefsStore prefs;
+            EngineOptions options;
+            options.headless = false;
+            GameSession session(options, prefs);
+            Renderer renderer(*context);
+            DevOverlay overlay(*context);
+            session.engine().addSystem(&renderer);
+            session.engine().boot(0);
+            session.engine().frame(1.0 / 60);
+            overlay.draw(session.engine(), 1.0f / 60);
+            context->swap();
+            state.PauseTiming();
+            session.engine().removeSystem(&renderer);
+            session.engine().shutdown();
+        }
+        AudioBackend::install(nullptr);
+        audio.reset();
+        context.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WindowedStartToFirstMenuFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);  // one a process: clips are made once a process
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Mesa's software rasteriser on two threads, without a display, every run alike.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "2", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

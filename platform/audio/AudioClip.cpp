@@ -1,6 +1,9 @@
 #include "platform/audio/AudioClip.h"
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -32,6 +35,7 @@ void ClipLibrary::addDeferred(std::string name, int sampleRate, size_t sampleCou
     e.make = std::move(make);
     e.sampleRate = sampleRate;
     e.sampleCount = sampleCount;
+    e.order = added_++;
     clips_.insert_or_assign(std::move(name), std::move(e));
 }
 
@@ -43,7 +47,8 @@ std::shared_ptr<const AudioClip> ClipLibrary::find(std::string_view name) const 
         auto clip = std::make_shared<AudioClip>();
         clip->name = it->first;
         clip->sampleRate = e.sampleRate;
-        clip->samples = e.make();
+        clip->samples = e.made.valid() ? e.made.get() : e.make();
+        e.made = {};
         if (clip->samples.size() != e.sampleCount)
             log::error("audio: clip '" + it->first + "' made " +
                        std::to_string(clip->samples.size()) + " samples, not the " +
@@ -53,6 +58,28 @@ std::shared_ptr<const AudioClip> ClipLibrary::find(std::string_view name) const 
         e.make = nullptr;
     }
     return e.clip;
+}
+
+void ClipLibrary::makeInBackground() {
+    // One worker makes them one after another; find() waits only for the clip it wants.
+    struct Task {
+        uint64_t order;
+        std::promise<std::vector<int16_t>> done;
+        std::function<std::vector<int16_t>()> make;
+    };
+    std::vector<Task> work;
+    for (auto& [name, e] : clips_) {
+        if (e.clip || !e.make || e.made.valid()) continue;
+        Task t{e.order, {}, e.make};
+        e.made = t.done.get_future().share();
+        work.push_back(std::move(t));
+    }
+    if (work.empty()) return;
+    std::sort(work.begin(), work.end(),
+              [](const Task& a, const Task& b) { return a.order < b.order; });
+    std::thread([work = std::move(work)]() mutable {
+        for (Task& t : work) t.done.set_value(t.make());
+    }).detach();
 }
 
 std::optional<float> ClipLibrary::seconds(std::string_view name) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ public:
     void addDeferred(std::string name, int sampleRate, size_t sampleCount,
                      std::function<std::vector<int16_t>()> make);
     std::shared_ptr<const AudioClip> find(std::string_view name) const;
+    // Starts making the deferred clips on a worker thread, in the order they were added, so that a
+    // game with speakers has them ready by the time it plays them; find() waits for one not yet
+    // done.
+    void makeInBackground();
     // Length in seconds without making a deferred clip; none for an unknown name.
     std::optional<float> seconds(std::string_view name) const;
     bool has(std::string_view name) const;
@@ -43,11 +48,14 @@ public:
 
 private:
     struct Entry {
-        std::shared_ptr<const AudioClip> clip;       // made, or added made
-        std::function<std::vector<int16_t>()> make;  // until then
+        std::shared_ptr<const AudioClip> clip;          // made, or added made
+        std::function<std::vector<int16_t>()> make;     // until then
+        std::shared_future<std::vector<int16_t>> made;  // being made on the worker
         int sampleRate = 0;
         size_t sampleCount = 0;
+        uint64_t order = 0;  // when it was added
     };
+    uint64_t added_ = 0;
     mutable std::map<std::string, Entry, std::less<>> clips_;
 };
 

@@ -127,6 +127,15 @@ TEST(SoundsTest, AClipKnowsItsLengthBeforeItIsMade) {
     EXPECT_FALSE(library.seconds("no-such-clip").has_value());
 }
 
+TEST(SoundsTest, ClipsMadeOnTheWorkerAreTheSame) {
+    ClipLibrary library;
+    registerGameClips(library);
+    library.makeInBackground();
+    library.makeInBackground();  // a second call finds nothing left to start
+    for (auto name : kGameClips)
+        EXPECT_TRUE(library.find(name)->samples == samplesOf(name)) << name;
+}
+
 TEST(SoundsTest, RegisteringAgainKeepsTheClipsAlreadyThere) {
     ClipLibrary library;
     auto own = std::make_shared<AudioClip>();
