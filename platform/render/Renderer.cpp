@@ -191,12 +191,26 @@ GLuint compile(GLenum type, const char* body, bool gles, const char* defines) {
     return s;
 }
 
+// A shader program compiled when first used: a frame that draws no mesh (the main menu's first
+// frame) does not wait for the lit shaders, which a CPU rasteriser takes long to compile.
 struct Program {
     GLuint id = 0;
     std::map<std::string, GLint, std::less<>> uniforms;
-    void build(const char* vs, const char* fs, bool gles, const char* defines = "") {
-        GLuint v = compile(GL_VERTEX_SHADER, vs, gles, defines);
-        GLuint f = compile(GL_FRAGMENT_SHADER, fs, gles, defines);
+    const char *vs = nullptr, *fs = nullptr;
+    bool gles = false;
+    std::string defines;
+
+    void prepare(const char* vertex, const char* fragment, bool isGles, std::string defs = "") {
+        vs = vertex, fs = fragment, gles = isGles, defines = std::move(defs);
+    }
+    // Binds the program, compiling it the first time.
+    void use() {
+        if (!id && vs) build();
+        glUseProgram(id);
+    }
+    void build() {
+        GLuint v = compile(GL_VERTEX_SHADER, vs, gles, defines.c_str());
+        GLuint f = compile(GL_FRAGMENT_SHADER, fs, gles, defines.c_str());
         id = glCreateProgram();
         glAttachShader(id, v);
         glAttachShader(id, f);
@@ -337,10 +351,10 @@ struct Renderer::Impl {
         // over it; GPUs draw everything at full size.
         if (software) sceneScale = kSoftwareSceneScale;
         const char* soft = software ? "#define CHEAP_SPECULAR 1\n" : "#define SOFT_SHADOWS 1\n";
-        lit.build(kLitVs, kLitFs, gles, soft);
-        litCutout.build(kLitVs, kLitFs, gles, (std::string(soft) + "#define CUTOUT 1\n").c_str());
-        depth.build(kDepthVs, kDepthFs, gles);
-        sprite.build(kSpriteVs, kSpriteFs, gles);
+        lit.prepare(kLitVs, kLitFs, gles, soft);
+        litCutout.prepare(kLitVs, kLitFs, gles, std::string(soft) + "#define CUTOUT 1\n");
+        depth.prepare(kDepthVs, kDepthFs, gles);
+        sprite.prepare(kSpriteVs, kSpriteFs, gles);
         glGenBuffers(1, &instanceVbo);
         glGenVertexArrays(1, &spriteVao);
         glGenBuffers(1, &spriteVbo);
@@ -647,12 +661,14 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, shadowSize, shadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glUseProgram(depth.id);
-        glUniformMatrix4fv(depth.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        for (const Batch& b : casters) drawBatch(b);
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        if (!casters.empty()) {
+            depth.use();
+            glUniformMatrix4fv(depth.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            for (const Batch& b : casters) drawBatch(b);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
 
         glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.msFbo ? sceneTarget.msFbo : sceneTarget.fbo);
         glViewport(0, 0, sceneTarget.w, sceneTarget.h);
@@ -664,6 +680,9 @@ struct Renderer::Impl {
             glActiveTexture(GL_TEXTURE0);
             for (Program* prog : {&lit, &litCutout}) {
                 bool cutout = prog == &litCutout;
+                if (std::none_of(lits.begin(), lits.end(),
+                                 [&](const Batch& b) { return b.material->cutout == cutout; }))
+                    continue;
                 setLitUniforms(*prog, vp, lightVp, toLight, eye);
                 for (const Batch& b : lits) {
                     const Material& mat = *b.material;
@@ -719,7 +738,7 @@ struct Renderer::Impl {
 
     void setLitUniforms(Program& p, const glm::mat4& vp, const glm::mat4& lightVp,
                         glm::vec3 toLight, Vec3 eye) {
-        glUseProgram(p.id);
+        p.use();
         glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
         glUniformMatrix4fv(p.at("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
         glUniform3f(p.at("uLightDir"), toLight.x, toLight.y, toLight.z);
@@ -741,7 +760,7 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(sprite.id);
+        sprite.use();
         glUniformMatrix4fv(sprite.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
         glUniform1f(sprite.at("uAlphaOnly"), 0);
         glUniform1i(sprite.at("uTex"), 0);
@@ -861,7 +880,7 @@ struct Renderer::Impl {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(sprite.id);
+        sprite.use();
         glm::mat4 ortho = glm::ortho(0.0f, float(w), float(h), 0.0f, -1.0f, 1.0f);
         glUniformMatrix4fv(sprite.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
         glUniform1i(sprite.at("uTex"), 0);
