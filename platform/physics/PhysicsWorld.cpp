@@ -246,11 +246,12 @@ const PhysicsBody* movingBodyOf(const btCollisionObject* o) {
     return nullptr;
 }
 
-// Stands in for the narrowphase of a body's pair with itself (its own trigger against its own
-// shape, or two of its triggers): such pairs are never reported, and a detector whose centre
-// sits inside its car's box would otherwise send Bullet into its deep-penetration solver every
-// step. The manifold comes and goes as the convex algorithm's would, so the solver sees its
-// manifolds in the same order and a run stays bit for bit what it was.
+// Stands in for the narrowphase of a body's pair with itself (its own trigger against one of
+// its own shapes, or two of its triggers): such pairs are never reported, and a detector whose
+// centre sits inside its car's box would otherwise send Bullet into its deep-penetration solver
+// every step. Its manifold is made on the first test and kept until the pair goes, as Bullet's
+// convex algorithms do, so the solver sees its manifolds in the same order and a run stays bit
+// for bit what it was.
 class SameBodyAlgorithm final : public btCollisionAlgorithm {
 public:
     explicit SameBodyAlgorithm(const btCollisionAlgorithmConstructionInfo& ci)
@@ -286,7 +287,11 @@ public:
                                         const btCollisionObjectWrapper* b,
                                         btPersistentManifold* shared,
                                         ebtDispatcherQueryType type) override {
-        if (type == BT_CONTACT_POINT_ALGORITHMS && !a->m_parent && !b->m_parent) {
+        // Only between two convex shapes: a compound body goes through Bullet's compound
+        // algorithm, which asks again for each child it finds near, so a child's pair comes and
+        // goes just as it would.
+        if (type == BT_CONTACT_POINT_ALGORITHMS && a->getCollisionShape()->isConvex() &&
+            b->getCollisionShape()->isConvex()) {
             const PhysicsBody* body = movingBodyOf(a->getCollisionObject());
             if (body && body == movingBodyOf(b->getCollisionObject())) {
                 btCollisionAlgorithmConstructionInfo ci(this, 0);
