@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "PeakRss.h"
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "game/gameplay/GameplayScript_Handler.h"
@@ -111,6 +112,21 @@ void BM_VersusMatch470s(benchmark::State& state) {
     state.counters["last_over_first"] = first > 0 ? last / first : 0;
 }
 BENCHMARK(BM_VersusMatch470s)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Memory over 500 whole matches in one run: resident set after 10 and after 500, and the peak.
+void BM_VersusMatchMemory500(benchmark::State& state) {
+    HeadlessGame game;
+    for (auto _ : state) {
+        for (int m = 1; m <= 500; ++m) {
+            game.engine().boot(1);
+            playMatch(game.engine(), 60 * 70);
+            if (m == 10) state.counters["rss10_KiB"] = double(residentKib(false));
+        }
+        state.counters["rss500_KiB"] = double(residentKib(false));
+        state.counters["peak_KiB"] = double(residentKib(true));
+    }
+}
+BENCHMARK(BM_VersusMatchMemory500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A new game up to its first menu frame drawn (headless): session, menu scene, one frame.
 void BM_StartToFirstMenuFrame(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "PeakRss.h"
 #include "app/GameSession.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/audio/MixerAudio.h"
@@ -19,16 +20,23 @@ using namespace cs;
 
 namespace {
 
+// A headless versus match of environment 0 (level 1), 4 s into play.
+struct VersusInPlay {
+    VersusInPlay() : session(EngineOptions{60, 1, true}, prefs) {
+        prefs.setInt("SelectedLevel", 1);
+        session.engine().boot(1);
+        GameplayScript_Handler::gsh->loadingScreenDisplayTime = 0;
+        session.engine().runSeconds(4);
+    }
+    MemoryPrefsStore prefs;
+    GameSession session;
+};
+
 // A versus match of environment 0 in play: one engine frame of 1/60 s, then the frame drawn
 // off screen at 1280 x 720 and read back, as a screenshot would.
 void BM_VersusFrame1280x720(benchmark::State& state) {
-    MemoryPrefsStore prefs;
-    prefs.setInt("SelectedLevel", 1);
-    GameSession session(EngineOptions{60, 1, true}, prefs);
-    Engine& engine = session.engine();
-    engine.boot(1);
-    GameplayScript_Handler::gsh->loadingScreenDisplayTime = 0;
-    engine.runSeconds(4);
+    VersusInPlay match;
+    Engine& engine = match.session.engine();
     OffscreenRenderer renderer;
     std::string error;
     if (renderer.capture(engine, 1280, 720, error).width == 0) {
@@ -48,13 +56,8 @@ BENCHMARK(BM_VersusFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A console `screenshot`: the frame drawn off screen at 1280 x 720, read back and written as a
 // PNG file; and the PNG writing alone.
 void BM_Screenshot1280x720(benchmark::State& state) {
-    MemoryPrefsStore prefs;
-    prefs.setInt("SelectedLevel", 1);
-    GameSession session(EngineOptions{60, 1, true}, prefs);
-    Engine& engine = session.engine();
-    engine.boot(1);
-    GameplayScript_Handler::gsh->loadingScreenDisplayTime = 0;
-    engine.runSeconds(4);
+    VersusInPlay match;
+    Engine& engine = match.session.engine();
     OffscreenRenderer renderer;
     std::string error;
     const std::string path = std::filesystem::temp_directory_path() / "bench_screenshot.png";
@@ -109,7 +112,41 @@ void BM_WindowedStartToFirstMenuFrame(benchmark::State& state) {
         context.reset();
         state.ResumeTiming();
     }
+    state.counters["peak_KiB"] = double(residentKib(true));
 }
+
+// A windowed versus match, 20 s of it drawn at 1280 x 720 as the window would show it: the
+// process's peak resident set (GL driver, textures, clips made, the match).
+void BM_WindowedMatchMemory(benchmark::State& state) {
+    std::string error;
+    GlContext::WindowSettings window;
+    auto context = GlContext::create(window, error);
+    if (!context) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto audio = MixerAudio::open(error);
+    if (audio) AudioBackend::install(audio.get());
+    for (auto _ : state) {
+        MemoryPrefsStore prefs;
+        prefs.setInt("SelectedLevel", 1);
+        EngineOptions options;
+        options.headless = false;
+        GameSession session(options, prefs);
+        Renderer renderer(*context);
+        session.engine().addSystem(&renderer);
+        session.engine().boot(1);
+        for (int f = 0; f < 60 * 20; ++f) {
+            session.engine().frame(1.0 / 60);
+            context->swap();
+        }
+        session.engine().removeSystem(&renderer);
+        session.engine().shutdown();
+    }
+    AudioBackend::install(nullptr);
+    state.counters["peak_KiB"] = double(residentKib(true));
+}
+BENCHMARK(BM_WindowedMatchMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_WindowedStartToFirstMenuFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
