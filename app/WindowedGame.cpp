@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/core/Log.h"
+#include "platform/device/Display.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/GlContext.h"
@@ -16,7 +17,8 @@
 
 namespace cs {
 
-bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) {
+bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesystem::path& dataDir,
+                 std::string& error) {
     GlContext::WindowSettings window;
     window.width = options.width;
     window.height = options.height;
@@ -37,7 +39,14 @@ bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) 
         EngineOptions engineOptions;
         engineOptions.seed = options.seed;
         engineOptions.headless = false;
-        GameSession session(engineOptions, prefs);
+        // The game asks for the display to stay awake while it runs.
+        display::setSleepHandler([](int timeout) {
+            if (timeout == display::kNeverSleep)
+                SDL_DisableScreenSaver();
+            else
+                SDL_EnableScreenSaver();
+        });
+        GameSession session(engineOptions, prefs, dataDir);
         Engine& engine = session.engine();
         SdlInput input;
         Renderer renderer(*context);
@@ -73,6 +82,7 @@ bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) 
         engine.removeSystem(&input);
         engine.shutdown();
     }
+    display::setSleepHandler({});
     AudioBackend::install(nullptr);
     log::setSink({});
     return true;

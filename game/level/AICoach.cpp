@@ -8,7 +8,9 @@
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "game/level/BallStriker.h"
 #include "game/level/LevelModel_Handler.h"
+#include "game/level/RelocatePlayer.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/PhysicsBody.h"
 
 using namespace cs;
 
@@ -48,6 +50,8 @@ void AICoach::fields(FieldVisitor& v) {
     v("jitter", jitter);
     v("keeperDistance", keeperDistance);
     v("supportDistance", supportDistance);
+    v("attackDistance", attackDistance);
+    v("fallenBelow", fallenBelow);
     v("areaMin", areaMin);
     v("areaMax", areaMax);
 }
@@ -93,6 +97,7 @@ void AICoach::onUpdate() {
     auto& gsh = GameplayScript_Handler::gsh;
     if (drivers_.empty() || !gsh || !gsh->currentBall) return;
     const Ref<GameObject>& ball = gsh->currentBall;
+    bringBackFallen();
     // A car that a detector set on another car rams it straight.
     for (auto& ai : drivers_)
         if (ai) ai->pushTarget = ai->chaseTarget == ball;
@@ -111,6 +116,31 @@ void AICoach::onUpdate() {
     timer_ = replanInterval * engine().random().range(0.7f, 1.3f);
     planTeam(false, ball);
     planTeam(true, ball);
+}
+
+void AICoach::bringBackFallen() {
+    // A computer car that fell off the table (a pocket, a gap) is back on its spawn point at
+    // once rather than waiting below for the next goal.
+    for (auto& ai : drivers_) {
+        if (!ai) continue;
+        GameObject& car = ai->gameObject();
+        if (car.transform().position().y > fallenBelow) continue;
+        auto r = car.getComponent<RelocatePlayer>();
+        if (!r || !r->spawnPosition) continue;
+        car.transform().setPositionAndRotation(r->spawnPosition->transform().position(),
+                                               r->spawnPosition->transform().rotation());
+        if (auto body = car.getComponent<PhysicsBody>()) {
+            body->setVelocity({});
+            body->setAngularVelocity({});
+        }
+    }
+}
+
+void AICoach::replan() {
+    auto& gsh = GameplayScript_Handler::gsh;
+    if (!gsh || !gsh->currentBall) return;
+    planTeam(false, gsh->currentBall);
+    planTeam(true, gsh->currentBall);
 }
 
 const AICoach::Mood& AICoach::moodOf(const VehicleAIController& ai) const {
@@ -170,7 +200,24 @@ void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
     std::sort(rest.begin(), rest.end(), [&](const auto& x, const auto& y) {
         return flat(x->transform().position(), own) < flat(y->transform().position(), own);
     });
+    // The keeper stays the keeper unless another car is clearly nearer the goal, so two cars
+    // do not swap posts back and forth across the pitch.
+    Ref<GameObject>& keeper = keeper_[friendly ? 1 : 0];
+    for (size_t i = 1; i < rest.size(); ++i)
+        if (&rest[i]->gameObject() == keeper.get() &&
+            flat(rest[i]->transform().position(), own) <
+                flat(rest[0]->transform().position(), own) + 10) {
+            std::swap(rest[0], rest[i]);
+            break;
+        }
+    if (!rest.empty()) keeper = rest[0]->gameObject().self();
     Vec3 fromOwn = flatDir(own, b);
+    // Its chaser is at the ball and behind it: the side is on the attack.
+    bool attacking = false;
+    if (chaser) {
+        Vec3 c = chaser->transform().position();
+        attacking = flat(c, b) < 10 && dot(Vec3{c.x - b.x, 0, c.z - b.z}, towardsAttack) < 0;
+    }
     for (size_t i = 0; i < rest.size(); ++i) {
         auto& ai = rest[i];
         if (moodOf(*ai).chasing) {
@@ -181,6 +228,10 @@ void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
         if (i == 0) {
             station = own + fromOwn * keeperDistance;
             station.x = std::clamp(station.x, -kGoalPostX, kGoalPostX);
+        } else if (attacking) {
+            // Its side has the ball: wait ahead of it for the rebound, across from the ball.
+            station = b + towardsAttack * attackDistance;
+            station.x += b.x > 0 ? -10.0f : 10.0f;
         } else {
             station = b - towardsAttack * supportDistance;
             station.x += b.x > 0 ? -8.0f : 8.0f;

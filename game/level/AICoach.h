@@ -26,10 +26,14 @@ public:
     float jitter = 4;             // random cost, in units of distance, when picking the chaser
     float keeperDistance = 21;    // from the goal volume, towards the ball
     float supportDistance = 16;   // goal-side of the ball
+    float attackDistance = 14;    // ahead of the ball while its side has it
+    float fallenBelow = -4;       // a car lower than this has fallen off the table
     // Where the cars can line up a shot: the pitch, less a car's width from the walls.
     cs::Vec3 areaMin{-28.5f, 0, -49}, areaMax{28.5f, 0, 49};
 
     void fields(cs::FieldVisitor& v) override;
+    // Hands out the roles now instead of at the next planning time.
+    void replan();
 
     // The goal volumes' centres, found on start: the one the player attacks and the player's own.
     cs::Vec3 farGoal{0, 0, 60}, nearGoal{0, 0, -60};
@@ -41,6 +45,7 @@ protected:
 private:
     void configure(cs::VehicleAIController& ai);
     void planTeam(bool friendly, const cs::Ref<cs::GameObject>& ball);
+    void bringBackFallen();
     struct Mood;
     const Mood& moodOf(const cs::VehicleAIController& ai) const;
 
@@ -48,6 +53,7 @@ private:
     std::vector<cs::Ref<cs::VehicleAIController>> drivers_;
     std::vector<cs::Ref<cs::GameObject>> configured_;
     cs::Ref<cs::GameObject> chaser_[2];  // by team: 0 opponents, 1 friends
+    cs::Ref<cs::GameObject> keeper_[2];
     // By driver: whether it has left its post to join the chase, and for how much longer.
     struct Mood {
         bool chasing = false;

@@ -244,11 +244,16 @@ TEST(AICoachTest, OneCarPerTeamGoesForTheBallAndTheOthersHoldPosts) {
     coach->friends.positioning = coach->opponents.positioning = 1;
     w.controller().loadingScreenDisplayTime = 0;
     w.seconds(3.8);
+    w.level().gameObject().getComponent<AICoach>()->replan();
     int chasing[2] = {0, 0}, holding[2] = {0, 0};
     for (auto& vc : w.level().AllVantorAICars) {
         auto ai = vc->gameObject().getComponent<VehicleAIController>();
         if (ai->chaseTarget != w.controller().currentBall) continue;
-        (ai->holdStation ? holding : chasing)[ai->friendly ? 1 : 0]++;
+        int side = ai->friendly ? 1 : 0;
+        if (ai->holdStation)
+            holding[side]++;
+        else
+            chasing[side]++;
         if (ai->holdStation) {
             // Posts are on the pitch, never in a net.
             EXPECT_LE(std::fabs(ai->station.z), 44.0f);
@@ -303,4 +308,15 @@ TEST(AICoachTest, SeedsPlayDifferentMatchesAndTheSameSeedTheSameMatch) {
     auto a = tracePositions(7);
     EXPECT_EQ(a, tracePositions(7));
     EXPECT_NE(a, tracePositions(8));
+}
+
+TEST(AICoachTest, AComputerCarThatFellOffTheTableIsBackOnItsSpawnPoint) {
+    GameplayWorld w;
+    w.playLevel(1);
+    auto car = w.level().NPCFriendlyCar2;
+    ASSERT_TRUE(car);
+    car->transform().setPosition({40, -20, 10});
+    w.frames(2);
+    Vec3 spawn = w.level().EnemyCar2->transform().position();
+    EXPECT_LT(distance(car->transform().position(), spawn), 2.0f);
 }
