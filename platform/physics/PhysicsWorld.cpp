@@ -51,8 +51,8 @@ constexpr int kStaticTriggerMask = kDynamicGroup | kKinematicGroup | kBodyTrigge
 // A fast body sweeps when it would move more than this share of its inner radius in a step;
 // the swept sphere is a little smaller than the body so that it ends up touching, not stuck.
 constexpr float kSweepThreshold = 0.5f;
-constexpr int kManifoldPool = 512;
-constexpr int kAlgorithmPool = 512;
+constexpr int kManifoldPool = 256;
+constexpr int kAlgorithmPool = 256;
 constexpr float kSweptRadius = 0.9f;
 
 std::vector<std::pair<const Engine*, PhysicsWorld*>>& registry() {
@@ -619,7 +619,7 @@ void PhysicsWorld::dispatchContacts(Engine&) {
 // ---------------------------------------------------------------- world internals
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner, Engine& engine) : owner(owner), engine(engine) {
-    // Pools sized for a table-top match (a few hundred pairs at most) instead of Bullet's 4096
+    // Pools sized for a table-top match instead of Bullet's 4096
     // of each, 4.6 MB; past them Bullet allocates from the heap.
     btDefaultCollisionConstructionInfo pools;
     pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
