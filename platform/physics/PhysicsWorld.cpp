@@ -619,8 +619,8 @@ void PhysicsWorld::dispatchContacts(Engine&) {
 // ---------------------------------------------------------------- world internals
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner, Engine& engine) : owner(owner), engine(engine) {
-    // Pools sized for a table-top match instead of Bullet's 4096
-    // of each, 4.6 MB; past them Bullet allocates from the heap.
+    // Pools sized for a table-top match instead of Bullet's 4096 of each (4.6 MB); past them
+    // Bullet allocates from the heap.
     btDefaultCollisionConstructionInfo pools;
     pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
     pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
