@@ -679,8 +679,15 @@ struct Recipe {
     std::string_view name;
     Buffer (*make)();
     float drive;
+    float loudness;  // RMS in dBFS it plays at
     size_t samples;  // what make() gives at kRate, so a run knows lengths without making them
 };
+
+double rmsOf(const std::vector<int16_t>& s) {
+    double sum = 0;
+    for (int16_t v : s) sum += double(v) * v;
+    return s.empty() ? 0 : std::sqrt(sum / double(s.size()));
+}
 
 }  // namespace
 
@@ -688,23 +695,33 @@ void registerGameClips() {
     registerGameClips(ClipLibrary::instance());
 }
 
+// Every clip is made at full scale; its playback level sets its loudness in the mix. Music
+// and the whistle and the crowd sit level, clicks and ticks well under, and what can sound at
+// once leaves headroom enough that the sum never reaches full scale.
 void registerGameClips(ClipLibrary& library) {
     static constexpr Recipe recipes[] = {
-        {"menu-music", menuMusic, 1.1f, 470400},
-        {"gameplay-music", gameplayMusic, 1.2f, 604800},
-        {"click", click, 1, 2646},
-        {"level-complete", levelComplete, 1.2f, 83790},
-        {"level-failed", levelFailed, 1.2f, 105840},
-        {"reward-claimed", rewardClaimed, 1.2f, 70560},
-        {"crowd-cheer", crowdCheer, 1.4f, 132300},
-        {"whistle", whistle, 1, 26460},
-        {"tick", tick, 1, 1764},
+        {"menu-music", menuMusic, 1.1f, -22, 470400},
+        {"gameplay-music", gameplayMusic, 1.2f, -21, 604800},
+        {"click", click, 1, -31, 2646},
+        {"level-complete", levelComplete, 1.2f, -21, 83790},
+        {"level-failed", levelFailed, 1.2f, -20, 105840},
+        {"reward-claimed", rewardClaimed, 1.2f, -21, 70560},
+        {"crowd-cheer", crowdCheer, 1.4f, -22, 132300},
+        {"whistle", whistle, 1, -21, 26460},
+        {"tick", tick, 1, -32, 1764},
     };
     for (const auto& r : recipes) {
         if (library.has(r.name)) continue;
         // Made when first played: a headless run plays nothing and makes nothing.
-        library.addDeferred(std::string(r.name), kRate, r.samples,
-                            [&r] { return synth::toPcm(r.make(), -1, r.drive); });
+        library.addDeferred(std::string(r.name), kRate, r.samples, [&r] {
+            AudioClip clip;
+            clip.samples = synth::toPcm(r.make(), -1, r.drive);
+            const double rms = rmsOf(clip.samples);
+            if (rms > 0)
+                clip.level =
+                    float(std::min(1.0, std::pow(10.0, r.loudness / 20.0) * 32767.0 / rms));
+            return clip;
+        });
     }
 }
 

@@ -29,7 +29,7 @@ void ClipLibrary::add(std::shared_ptr<const AudioClip> clip) {
 }
 
 void ClipLibrary::addDeferred(std::string name, int sampleRate, size_t sampleCount,
-                              std::function<std::vector<int16_t>()> make) {
+                              std::function<AudioClip()> make) {
     if (!make) return;
     Entry e;
     e.make = std::move(make);
@@ -44,10 +44,9 @@ std::shared_ptr<const AudioClip> ClipLibrary::find(std::string_view name) const 
     if (it == clips_.end()) return nullptr;
     Entry& e = it->second;
     if (!e.clip && e.make) {
-        auto clip = std::make_shared<AudioClip>();
+        auto clip = std::make_shared<AudioClip>(e.made.valid() ? e.made.get() : e.make());
         clip->name = it->first;
         clip->sampleRate = e.sampleRate;
-        clip->samples = e.made.valid() ? e.made.get() : e.make();
         e.made = {};
         if (clip->samples.size() != e.sampleCount)
             log::error("audio: clip '" + it->first + "' made " +
@@ -64,8 +63,8 @@ void ClipLibrary::makeInBackground() {
     // One worker makes them one after another; find() waits only for the clip it wants.
     struct Task {
         uint64_t order;
-        std::promise<std::vector<int16_t>> done;
-        std::function<std::vector<int16_t>()> make;
+        std::promise<AudioClip> done;
+        std::function<AudioClip()> make;
     };
     std::vector<Task> work;
     for (auto& [name, e] : clips_) {

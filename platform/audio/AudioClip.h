@@ -18,6 +18,7 @@ struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     std::vector<int16_t> samples;
+    float level = 1;  // playback gain that sets the clip's place in the mix
 
     float seconds() const;
 };
@@ -33,8 +34,9 @@ public:
     void add(std::shared_ptr<const AudioClip> clip);
     // A clip made the first time find() asks for it, so a run that plays nothing makes
     // nothing; its length is known up front. Replaces a clip of the same name.
+    // `make` gives the samples and level; the name and rate are the ones given here.
     void addDeferred(std::string name, int sampleRate, size_t sampleCount,
-                     std::function<std::vector<int16_t>()> make);
+                     std::function<AudioClip()> make);
     std::shared_ptr<const AudioClip> find(std::string_view name) const;
     // Starts making the deferred clips on a worker thread, in the order they were added, so that a
     // game with speakers has them ready by the time it plays them; find() waits for one not yet
@@ -48,9 +50,9 @@ public:
 
 private:
     struct Entry {
-        std::shared_ptr<const AudioClip> clip;          // made, or added made
-        std::function<std::vector<int16_t>()> make;     // until then
-        std::shared_future<std::vector<int16_t>> made;  // being made on the worker
+        std::shared_ptr<const AudioClip> clip;  // made, or added made
+        std::function<AudioClip()> make;        // until then
+        std::shared_future<AudioClip> made;     // being made on the worker
         int sampleRate = 0;
         size_t sampleCount = 0;
         uint64_t order = 0;  // when it was added

@@ -27,6 +27,8 @@ struct Mixer {
     decltype(&Mix_Volume) volume = nullptr;
     decltype(&Mix_PlayChannel) playChannel = nullptr;
     decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_Pause) pause = nullptr;
+    decltype(&Mix_Resume) resume = nullptr;
 };
 
 Mixer mix;
@@ -55,6 +57,8 @@ bool loadMixer(std::string& error) {
     get(m.volume, "Mix_Volume");
     get(m.playChannel, "Mix_PlayChannel");
     get(m.haltChannel, "Mix_HaltChannel");
+    get(m.pause, "Mix_Pause");
+    get(m.resume, "Mix_Resume");
     if (!ok) {
         dlclose(lib);
         error = "no audio: SDL2_mixer lacks a function the game uses";
@@ -137,7 +141,11 @@ int MixerAudio::channelOf(const SoundSource& source) {
 }
 
 void MixerAudio::applyVolume(const SoundSource& source, int channel) {
-    float v = std::clamp(source.volume * listenerVolume, 0.0f, 1.0f);
+    // Each clip plays at its own level, which leaves the sum of everything that can sound at
+    // once some headroom below full scale: the mixer adds channels and would clip otherwise.
+    auto clip = ClipLibrary::instance().find(source.clip);
+    float level = clip ? clip->level : 1.0f;
+    float v = std::clamp(source.volume * listenerVolume * level, 0.0f, 1.0f);
     mix.volume(channel, int(v * MIX_MAX_VOLUME + 0.5f));
 }
 
@@ -146,12 +154,39 @@ void MixerAudio::play(SoundSource& source) {
     if (!c) return;
     int ch = channelOf(source);
     applyVolume(source, ch);
+    heldBySource_[ch] = false;
     mix.playChannel(ch, c->chunk, source.loop ? -1 : 0);
+    if (devicePaused_) mix.pause(ch);
 }
 
 void MixerAudio::stop(SoundSource& source) {
     auto it = channels_.find(source.gameObject().path());
     if (it != channels_.end()) mix.haltChannel(it->second);
+}
+
+void MixerAudio::pause(SoundSource& source) {
+    auto it = channels_.find(source.gameObject().path());
+    if (it == channels_.end()) return;
+    mix.pause(it->second);
+    heldBySource_[it->second] = true;
+}
+
+void MixerAudio::setDevicePaused(bool paused) {
+    if (paused == devicePaused_) return;
+    devicePaused_ = paused;
+    if (paused) {
+        mix.pause(-1);
+        return;
+    }
+    for (const auto& [path, ch] : channels_)
+        if (!heldBySource_[ch]) mix.resume(ch);
+}
+
+void MixerAudio::resume(SoundSource& source) {
+    auto it = channels_.find(source.gameObject().path());
+    if (it == channels_.end()) return;
+    heldBySource_[it->second] = false;
+    if (!devicePaused_) mix.resume(it->second);
 }
 
 void MixerAudio::volumeChanged(SoundSource& source) {
