@@ -77,39 +77,50 @@ void BM_Screenshot1280x720(benchmark::State& state) {
 }
 BENCHMARK(BM_Screenshot1280x720)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A window with its GL context and the speakers installed, as runWindowed opens them; no
+// context (and the benchmark skipped) when no window opens.
+struct WindowWithSound {
+    explicit WindowWithSound(benchmark::State& state) {
+        std::string error;
+        GlContext::WindowSettings settings;
+        settings.visible = false;  // SDL's offscreen driver makes hidden windows only
+        context = GlContext::create(settings, error);
+        if (!context) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        audio = MixerAudio::open(error);
+        if (audio) AudioBackend::install(audio.get());
+    }
+    ~WindowWithSound() { AudioBackend::install(nullptr); }
+    std::unique_ptr<GlContext> context;
+    std::unique_ptr<MixerAudio> audio;  // goes before the context
+};
+
 // A windowed game from nothing to its first main-menu frame on screen, as runWindowed starts
 // one: window and GL context, speakers, the session, renderer and overlay, the menu scene, one
 // frame drawn and swapped. SDL's offscreen driver stands in for the display.
 void BM_WindowedStartToFirstMenuFrame(benchmark::State& state) {
     for (auto _ : state) {
-        std::string error;
-        GlContext::WindowSettings window;
-        auto context = GlContext::create(window, error);
-        if (!context) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        auto audio = MixerAudio::open(error);
-        if (audio) AudioBackend::install(audio.get());
+        auto window = std::make_unique<WindowWithSound>(state);
+        if (!window->context) return;
         {
             MemoryPrefsStore prefs;
             EngineOptions options;
             options.headless = false;
             GameSession session(options, prefs);
-            Renderer renderer(*context);
-            DevOverlay overlay(*context);
+            Renderer renderer(*window->context);
+            DevOverlay overlay(*window->context);
             session.engine().addSystem(&renderer);
             session.engine().boot(0);
             session.engine().frame(1.0 / 60);
             overlay.draw(session.engine(), 1.0f / 60);
-            context->swap();
+            window->context->swap();
             state.PauseTiming();
             session.engine().removeSystem(&renderer);
             session.engine().shutdown();
         }
-        AudioBackend::install(nullptr);
-        audio.reset();
-        context.reset();
+        window.reset();
         state.ResumeTiming();
     }
     state.counters["peak_KiB"] = double(residentKib(true));
@@ -118,32 +129,24 @@ void BM_WindowedStartToFirstMenuFrame(benchmark::State& state) {
 // A windowed versus match, 20 s of it drawn at 1280 x 720 as the window would show it: the
 // process's peak resident set (GL driver, textures, clips made, the match).
 void BM_WindowedMatchMemory(benchmark::State& state) {
-    std::string error;
-    GlContext::WindowSettings window;
-    auto context = GlContext::create(window, error);
-    if (!context) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    auto audio = MixerAudio::open(error);
-    if (audio) AudioBackend::install(audio.get());
+    WindowWithSound window(state);
+    if (!window.context) return;
     for (auto _ : state) {
         MemoryPrefsStore prefs;
         prefs.setInt("SelectedLevel", 1);
         EngineOptions options;
         options.headless = false;
         GameSession session(options, prefs);
-        Renderer renderer(*context);
+        Renderer renderer(*window.context);
         session.engine().addSystem(&renderer);
         session.engine().boot(1);
         for (int f = 0; f < 60 * 20; ++f) {
             session.engine().frame(1.0 / 60);
-            context->swap();
+            window.context->swap();
         }
         session.engine().removeSystem(&renderer);
         session.engine().shutdown();
     }
-    AudioBackend::install(nullptr);
     state.counters["peak_KiB"] = double(residentKib(true));
 }
 BENCHMARK(BM_WindowedMatchMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
