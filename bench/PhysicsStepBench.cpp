@@ -23,10 +23,11 @@ namespace {
 
 // A match on the club room's table, built by the game's own content (pitch, cushions, goals
 // with their nets and scoring volumes, ceiling, the catches under the table and the room), the
-// ball, the player's car driving a steady curve and five computer cars chasing the ball.
+// ball, the player's car driving a steady curve and `computerCars` (0 to 5) computer cars
+// chasing the ball.
 class Match {
 public:
-    Match() {
+    explicit Match(int computerCars) {
         engine_.registerScene({0, "Bench", [](Engine& e) { content::buildClubRoom(e); }});
         physics_ = std::make_unique<PhysicsWorld>(engine_);
         engine_.boot(0);
@@ -46,7 +47,7 @@ public:
         auto player = car({-20, 1, 0}, 0);
         player->setInputs(0.8f, 0.3f, 0);
         const Vec3 starts[] = {{-12, 1, -30}, {8, 1, -25}, {-6, 1, 30}, {14, 1, 34}, {0, 1, 40}};
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < computerCars; ++i) {
             auto driver = car(starts[i], i < 2 ? 0.0f : 180.0f)
                               ->gameObject()
                               .addComponent<VehicleAIController>();
@@ -86,14 +87,15 @@ private:
     std::vector<Ref<GameObject>> moving_;
 };
 
-// One headless 1/60 s frame, which is one fixed physics step.
+// One headless 1/60 s frame, which is one fixed physics step, with 0 to 5 computer cars: the
+// difference between the counts is what each added car costs.
 void BM_MatchStep(benchmark::State& state) {
-    Match match;
+    Match match(static_cast<int>(state.range(0)));
     match.engine().runSeconds(2);  // cars settled and under way
     if (!match.onTable()) state.SkipWithError("the match left the table");
     for (auto _ : state) match.engine().step();
 }
-BENCHMARK(BM_MatchStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchStep)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
