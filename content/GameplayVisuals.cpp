@@ -1,8 +1,6 @@
 #include "content/GameplayVisuals.h"
 
 #include <algorithm>
-#include <functional>
-#include <map>
 #include <string>
 
 #include "content/GameplayTemplates.h"
@@ -11,8 +9,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/CarAnimatorDriver.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
