@@ -28,7 +28,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/store/MemoryPrefsStore.h"
+#include "platform/core/MemoryPrefsStore.h"
 #include "platform/vehicle/VehicleAIController.h"
 #include "platform/vehicle/VehicleController.h"
 

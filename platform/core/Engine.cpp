@@ -4,9 +4,9 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "platform/core/Log.h"
+#include "platform/core/MemoryPrefsStore.h"
 #include "platform/core/StaticRef.h"
 
 namespace cs {
@@ -27,21 +27,6 @@ Engine* currentEngine = nullptr;
 // Waits compare accumulated float frame times; allow for their rounding so that sixty frames
 // of 1/60 s make one second.
 constexpr double kTimeTolerance = 1e-6;
-
-class InMemoryPrefs final : public PrefsStore {
-public:
-    std::optional<PrefValue> get(std::string_view key) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return std::nullopt;
-        return it->second;
-    }
-    void set(std::string_view key, const PrefValue& value) override {
-        values_[std::string(key)] = value;
-    }
-
-private:
-    std::map<std::string, PrefValue, std::less<>> values_;
-};
 
 void collectTree(const std::shared_ptr<GameObject>& root,
                  std::vector<std::shared_ptr<GameObject>>& out) {
@@ -117,7 +102,7 @@ bool Engine::exists() {
 
 PrefsStore& Engine::prefs() {
     if (prefs_) return *prefs_;
-    if (!fallbackPrefs_) fallbackPrefs_ = std::make_unique<InMemoryPrefs>();
+    if (!fallbackPrefs_) fallbackPrefs_ = std::make_unique<MemoryPrefsStore>();
     return *fallbackPrefs_;
 }
 

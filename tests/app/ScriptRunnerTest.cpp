@@ -5,7 +5,7 @@
 #include "app/ScriptLexer.h"
 #include "app/ScriptRunner.h"
 #include "app/ValueFormat.h"
-#include "platform/store/MemoryPrefsStore.h"
+#include "platform/core/MemoryPrefsStore.h"
 
 using namespace cs;
 

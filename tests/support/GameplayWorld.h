@@ -12,7 +12,7 @@
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/OfflineSdks.h"
-#include "platform/store/MemoryPrefsStore.h"
+#include "platform/core/MemoryPrefsStore.h"
 
 namespace cs::test {
 
