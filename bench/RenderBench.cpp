@@ -6,8 +6,8 @@
 
 #include "app/GameSession.h"
 #include "game/gameplay/GameplayScript_Handler.h"
-#include "platform/render/OffscreenRenderer.h"
 #include "platform/core/MemoryPrefsStore.h"
+#include "platform/render/OffscreenRenderer.h"
 
 using namespace cs;
 
