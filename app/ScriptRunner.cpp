@@ -134,9 +134,12 @@ struct ScriptRunner::State {
                      const std::function<void(FieldRef)>& fn) {
         auto cw = parseComponentWord(word.text);
         if (!cw || cw->member.empty()) fail(usage);
-        auto c = componentAt(*cw);
-        if (!withField(*c, cw->member, fn))
-            fail(std::string(c->typeName()) + " has no field " + cw->member);
+        onField(*componentAt(*cw), cw->member, fn);
+    }
+
+    static void onField(Component& c, const std::string& name,
+                        const std::function<void(FieldRef)>& fn) {
+        if (!withField(c, name, fn)) fail(std::string(c.typeName()) + " has no field " + name);
     }
 
     // Why a player could not press (or type into) `g` at the centre of what is drawn for it,
@@ -165,7 +168,7 @@ struct ScriptRunner::State {
                 if (cw->member.empty()) return c->gameObject().self();
                 Ref<GameObject> target;
                 bool isRef = false;
-                withFieldOf(word, {}, [&](FieldRef f) {
+                onField(*c, cw->member, [&](FieldRef f) {
                     if (auto* slot = std::get_if<RefSlot*>(&f)) {
                         isRef = true;
                         if (GameObject* g = objectOf((*slot)->get())) target = g->self();
