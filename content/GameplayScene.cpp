@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraFollow.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScreenMarker.h"
 #include "platform/ui/TextLabel.h"
@@ -70,6 +71,7 @@ void buildGameplayScene(Engine& e, int environment) {
     c->tick = sound(e, audio.get(), "tick", "tick");
 
     auto canvas = e.createObject("Canvas");
+    canvas->addComponent<Canvas>();
     GameObject* cv = canvas.get();
 
     // Heads-up display.

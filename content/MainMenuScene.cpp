@@ -192,6 +192,10 @@ void buildMainMenuScene(Engine& e) {
     // Garage: arrows, price tag, buy and select.
     auto selection = ui.group(cv, "SelectionScene", false);
     auto selectionCanvas = selection->addComponent<Canvas>();
+    // In camera space while shown: just nearer than the floor under the bottom buttons (about
+    // four units away), so the room stays behind the controls and a car brought up to the
+    // camera shows over them.
+    selectionCanvas->planeDistance = 3.5f;
     auto pick = selection->addComponent<PlayerSelectionHandler>();
     pick->selectionCanvas = selectionCanvas;
     m->selectionScene = selection;

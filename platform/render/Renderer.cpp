@@ -335,6 +335,7 @@ struct Renderer::Impl {
     std::vector<SpriteVertex> batch;
     GLuint batchTex = 0;
     bool batchAlphaOnly = false;
+    float quadZ = 0;  // depth of the canvas quads being batched; 0 over everything
     Target target;
     Target scene;  // the 3D scene below full size, when sceneScale is under 1
 
@@ -699,19 +700,27 @@ struct Renderer::Impl {
             }
             drawParticles(e, vp, view);
         }
+        auto els = layoutFor(e, w, h);
+        // A camera-space canvas is depth tested against the scene, so the scene's depth comes
+        // along when it was drawn smaller.
+        bool sceneDepth = std::any_of(els.begin(), els.end(),
+                                      [](const UiElement& el) { return el.planeDistance > 0; });
         if (scaled) {
+            GLbitfield depthBit = sceneDepth ? GL_DEPTH_BUFFER_BIT : 0;
             if (scene.msFbo) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.msFbo);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
-                glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT | depthBit,
+                                  GL_NEAREST);
             }
             glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.msFbo ? target.msFbo : target.fbo);
             glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            if (depthBit) glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, depthBit, GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, target.msFbo ? target.msFbo : target.fbo);
             glViewport(0, 0, w, h);
         }
-        drawCanvas(e, w, h);
+        drawCanvas(e, els, haveCamera ? &proj : nullptr, w, h);
         if (target.msFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.fbo);
@@ -813,9 +822,10 @@ struct Renderer::Impl {
             flush();
             batchTex = tex, batchAlphaOnly = alphaOnly;
         }
-        SpriteVertex a{x0, y0, 0, u0, v0, c.r, c.g, c.b, c.a},
-            b{x1, y0, 0, u1, v0, c.r, c.g, c.b, c.a}, d{x1, y1, 0, u1, v1, c.r, c.g, c.b, c.a},
-            f{x0, y1, 0, u0, v1, c.r, c.g, c.b, c.a};
+        float z = quadZ;
+        SpriteVertex a{x0, y0, z, u0, v0, c.r, c.g, c.b, c.a},
+            b{x1, y0, z, u1, v0, c.r, c.g, c.b, c.a}, d{x1, y1, z, u1, v1, c.r, c.g, c.b, c.a},
+            f{x0, y1, z, u0, v1, c.r, c.g, c.b, c.a};
         for (const auto& v : {a, b, d, a, d, f}) batch.push_back(v);
     }
 
@@ -888,7 +898,7 @@ struct Renderer::Impl {
         glGenerateMipmap(GL_TEXTURE_2D);
     }
 
-    void drawCanvas(Engine& e, int w, int h) {
+    std::vector<UiElement> layoutFor(Engine& e, int w, int h) {
         CanvasMetrics metrics = CanvasMetrics::fit(float(w), float(h));
         glm::mat4 view(1), proj(1);
         Vec3 eye;
@@ -903,10 +913,23 @@ struct Renderer::Impl {
                 y = (0.5f - sy * 0.5f) * float(h);
                 return c.w > 0;
             };
-        auto els = layoutCanvas(e, metrics);
+        return layoutCanvas(e, metrics);
+    }
+
+    // Window depth (-1..1 as the sprite projection takes it) of a plane `distance` in front of
+    // the camera, so a camera-space canvas hides behind what is nearer.
+    static float planeDepth(const glm::mat4& proj, float distance) {
+        glm::vec4 c = proj * glm::vec4(0, 0, distance, 1);
+        return -c.z / c.w;
+    }
+
+    void drawCanvas(Engine& e, const std::vector<UiElement>& els, const glm::mat4* proj, int w,
+                    int h) {
         if (els.empty()) return;
         refreshFontAtlas(els);
         glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        quadZ = 0;
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         sprite.use();
@@ -917,6 +940,15 @@ struct Renderer::Impl {
         batchTex = 0;
         UiState& ui = UiState::instance();
         for (const UiElement& el : els) {
+            float z = el.planeDistance > 0 && proj ? planeDepth(*proj, el.planeDistance) : 0;
+            if (z != quadZ) {
+                flush();
+                if (z != 0)
+                    glEnable(GL_DEPTH_TEST);
+                else
+                    glDisable(GL_DEPTH_TEST);
+                quadZ = z;
+            }
             float bw = el.width, bh = el.height, cx = el.x, cy = el.y;
             Color tint = Color::white();
             if (el.button) {
@@ -952,7 +984,9 @@ struct Renderer::Impl {
             }
         }
         flush();
+        quadZ = 0;
         glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
     }
 

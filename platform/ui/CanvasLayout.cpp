@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Modal.h"
@@ -95,14 +96,23 @@ float fittedScale(GameObject& g, const CanvasMetrics& m) {
     return m.scale * room / wide;
 }
 
-void walk(GameObject& g, float px, float py, float scale, int parent, const CanvasMetrics& m,
-          std::vector<UiElement>& out) {
+// The plane distance a canvas gives its subtree, or `inherited` when `g` has none.
+float planeOf(GameObject& g, float inherited) {
+    auto canvas = g.getComponent<Canvas>();
+    if (!canvas || !canvas->enabled()) return inherited;
+    return canvas->mode == CanvasMode::CameraSpace ? std::max(canvas->planeDistance, 1e-3f) : 0;
+}
+
+void walk(GameObject& g, float px, float py, float scale, int parent, float plane,
+          const CanvasMetrics& m, std::vector<UiElement>& out) {
     if (!g.activeSelf()) return;
+    plane = planeOf(g, plane);
     Vec3 local = g.transform().localPosition();
     Vec3 ls = g.transform().localScale();
     UiElement e;
     e.object = &g;
     e.parent = parent;
+    e.planeDistance = plane;
     e.x = px + local.x * scale;
     e.y = py - local.y * scale;
     if (auto marker = g.getComponent<ScreenMarker>(); marker && marker->enabled())
@@ -146,7 +156,7 @@ void walk(GameObject& g, float px, float py, float scale, int parent, const Canv
     bool drawn = e.image || e.label || e.button || e.input;
     if (drawn) out.push_back(e);
     int self = drawn ? int(out.size()) - 1 : parent;
-    for (const auto& c : g.transform().children()) walk(*c, e.x, e.y, e.scale, self, m, out);
+    for (const auto& c : g.transform().children()) walk(*c, e.x, e.y, e.scale, self, plane, m, out);
 }
 
 // Pictures (other than the sticks) and buttons catch the pointer; bare text lets it through.
@@ -178,10 +188,13 @@ CanvasMetrics CanvasMetrics::fit(float width, float height) {
 
 std::vector<UiElement> layoutCanvas(Engine& engine, const CanvasMetrics& m) {
     std::vector<UiElement> out;
-    for (const auto& root : engine.roots())
-        if (root->name() == "Canvas" && root->activeSelf())
-            for (const auto& c : root->transform().children())
-                walk(*c, m.width / 2, m.height / 2, fittedScale(*c, m), -1, m, out);
+    for (const auto& root : engine.roots()) {
+        auto canvas = root->getComponent<Canvas>();
+        if (!canvas || !canvas->enabled() || !root->activeSelf()) continue;
+        float plane = planeOf(*root, 0);
+        for (const auto& c : root->transform().children())
+            walk(*c, m.width / 2, m.height / 2, fittedScale(*c, m), -1, plane, m, out);
+    }
     return out;
 }
 

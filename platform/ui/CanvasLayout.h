@@ -40,10 +40,14 @@ struct UiElement {
     float textSize = 0;  // a label's font size in window pixels, shrunk to fit its box
     int parent = -1;     // index of the nearest drawn ancestor, or -1
     bool modal = false;  // holds the pointer away from everything drawn before it
+    // How far in front of the camera its canvas is drawn, so nearer 3D objects show over it;
+    // 0 on an overlay canvas, drawn over everything.
+    float planeDistance = 0;
 };
 
-// Active UI objects under every root named "Canvas", in draw order (parents before children,
-// siblings in order, so later elements are on top).
+// Active UI objects under every active root with a `Canvas`, in draw order (parents before
+// children, siblings in order, so later elements are on top). A `Canvas` deeper down sets how
+// its own subtree is drawn.
 std::vector<UiElement> layoutCanvas(Engine& engine, const CanvasMetrics& metrics);
 
 // The element that takes a press at the point, or -1: the top-most picture or control under

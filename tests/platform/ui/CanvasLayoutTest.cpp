@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/ScreenMarker.h"
@@ -18,7 +19,13 @@ namespace {
 class CanvasLayoutTest : public ::testing::Test {
 protected:
     Engine engine;
-    Ref<GameObject> canvas = engine.createObject("Canvas");
+    Ref<GameObject> canvas = canvasRoot();
+
+    Ref<GameObject> canvasRoot() {
+        auto g = engine.createObject("Canvas");
+        g->addComponent<Canvas>();
+        return g;
+    }
 
     Ref<GameObject> add(const std::string& name, Vec3 at, Vec3 size, bool button,
                         GameObject* parent = nullptr, Vec3 anchor = {}) {
@@ -50,6 +57,29 @@ TEST_F(CanvasLayoutTest, ScalesByTheShorterFit) {
                  {2560, 1080, 1},
                  {3440, 1440, 4.0f / 3}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(CanvasMetrics::fit(c.w, c.h).scale, c.scale);
+}
+
+TEST_F(CanvasLayoutTest, OnlyRootsWithACanvasAreLaidOutAndACanvasBelowSetsItsSubtreesPlane) {
+    add("Shown", {}, {100, 100, 0}, false);
+    auto named = engine.createObject("Canvas");  // the name alone makes no canvas
+    add("NotShown", {}, {100, 100, 0}, false, named.get());
+    auto garage = add("Garage", {}, {200, 200, 0}, false);
+    auto sub = garage->addComponent<Canvas>();
+    add("Arrow", {}, {50, 50, 0}, true, garage.get());
+    auto planes = [&] {
+        std::string s;
+        for (const auto& e : layout(1920, 1080))
+            s += e.object->name() + "=" + std::to_string(int(e.planeDistance)) + " ";
+        return s;
+    };
+    EXPECT_EQ(planes(), "Shown=0 Garage=0 Arrow=0 ");
+    sub->mode = CanvasMode::CameraSpace;
+    sub->planeDistance = 40;
+    EXPECT_EQ(planes(), "Shown=0 Garage=40 Arrow=40 ");
+    sub->setEnabled(false);
+    EXPECT_EQ(planes(), "Shown=0 Garage=0 Arrow=0 ");
+    canvas->getComponent<Canvas>()->setEnabled(false);
+    EXPECT_EQ(planes(), "");
 }
 
 TEST_F(CanvasLayoutTest, AnchoredElementsKeepToTheirEdge) {
