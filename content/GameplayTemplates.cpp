@@ -16,10 +16,10 @@
 #include "game/level/LevelModel_Handler.h"
 #include "game/level/RelocatePlayer.h"
 #include "game/level/SimpleCarAI_Handler.h"
-#include "platform/input/CarAnimatorDriver.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/vehicle/CarAnimatorDriver.h"
 #include "platform/vehicle/VehicleAIController.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -46,16 +46,24 @@ Ref<GameObject> cached(Engine& e, const std::string& name, auto build) {
 
 // Visual parts a car's animator driver moves: body, cabin and four wheels.
 void addCarParts(Engine& e, GameObject& car) {
-    e.createObject("Body", &car)->transform().setLocalPosition({0, 0, 0});
+    auto body = e.createObject("Body", &car);
+    body->transform().setLocalPosition({0, 0, 0});
     e.createObject("Cabin", &car)->transform().setLocalPosition({0, 0.7f, -0.3f});
     const struct {
         const char* name;
         Vec3 at;
-    } wheels[] = {{.name = "WheelFrontLeft", .at = {-1.0f, -0.3f, 1.3f}},
-                  {.name = "WheelFrontRight", .at = {1.0f, -0.3f, 1.3f}},
-                  {.name = "WheelRearLeft", .at = {-1.0f, -0.3f, -1.3f}},
-                  {.name = "WheelRearRight", .at = {1.0f, -0.3f, -1.3f}}};
-    for (const auto& w : wheels) e.createObject(w.name, &car)->transform().setLocalPosition(w.at);
+        bool front;
+    } wheels[] = {{.name = "WheelFrontLeft", .at = {-1.0f, -0.3f, 1.3f}, .front = true},
+                  {.name = "WheelFrontRight", .at = {1.0f, -0.3f, 1.3f}, .front = true},
+                  {.name = "WheelRearLeft", .at = {-1.0f, -0.3f, -1.3f}, .front = false},
+                  {.name = "WheelRearRight", .at = {1.0f, -0.3f, -1.3f}, .front = false}};
+    auto driver = car.getComponent<CarAnimatorDriver>();
+    for (const auto& w : wheels) {
+        auto wheel = e.createObject(w.name, &car);
+        wheel->transform().setLocalPosition(w.at);
+        if (driver) (w.front ? driver->frontWheels : driver->rearWheels).push_back(wheel);
+    }
+    if (driver) driver->body = body;
 }
 
 // The shape covers the cabin too, so the oversized ball meets a car nearer its middle: a

@@ -8,7 +8,7 @@
 #include "content/VisualKit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/input/CarAnimatorDriver.h"
+#include "platform/vehicle/CarAnimatorDriver.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"

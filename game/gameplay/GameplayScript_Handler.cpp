@@ -14,7 +14,7 @@
 #include "game/services/GAScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/input/CarAnimatorDriver.h"
+#include "platform/vehicle/CarAnimatorDriver.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/TextInput.h"
 #include "platform/vehicle/VehicleAIController.h"

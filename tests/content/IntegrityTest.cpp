@@ -9,10 +9,10 @@
 #include "game/level/LevelModel_Handler.h"
 #include "platform/core/BoundCall.h"
 #include "platform/core/Log.h"
-#include "platform/input/CarAnimatorDriver.h"
 #include "platform/physics/TriggerEvent.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/ScreenMarker.h"
+#include "platform/vehicle/CarAnimatorDriver.h"
 #include "tests/support/GameplayWorld.h"
 
 using namespace cs;
@@ -260,14 +260,19 @@ TEST_P(EveryScene, TagsTheComponentsWaitForAreWorn) {
         EXPECT_TRUE(hasTag(e(), tag)) << who << " waits for " << tag << ", which nothing wears";
 }
 
-TEST_P(EveryScene, AnimatedCarsHaveTheirWheelsAndBody) {
+TEST_P(EveryScene, AnimatedCarsDriveTheirOwnWheelsAndBody) {
     for (GameObject* g : everyObject(e())) {
-        if (!g->getComponent<CarAnimatorDriver>()) continue;
-        int wheels = 0;
-        for (const auto& child : g->transform().children())
-            if (child->name().rfind("Wheel", 0) == 0) ++wheels;
-        EXPECT_EQ(wheels, 4) << g->path();
-        EXPECT_NE(g->findChild("Body"), nullptr) << g->path();
+        auto driver = g->getComponent<CarAnimatorDriver>();
+        if (!driver) continue;
+        EXPECT_EQ(driver->frontWheels.size(), 2u) << g->path();
+        EXPECT_EQ(driver->rearWheels.size(), 2u) << g->path();
+        auto own = [&](const Ref<GameObject>& part) {
+            return part && part->transform().parent() == g;
+        };
+        for (const auto* list : {&driver->frontWheels, &driver->rearWheels})
+            for (const auto& w : *list)
+                EXPECT_TRUE(own(w)) << g->path() << " drives another's wheel";
+        EXPECT_TRUE(own(driver->body)) << g->path();
     }
 }
 

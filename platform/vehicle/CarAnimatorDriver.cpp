@@ -1,4 +1,4 @@
-#include "platform/input/CarAnimatorDriver.h"
+#include "platform/vehicle/CarAnimatorDriver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,18 +33,13 @@ void CarAnimatorDriver::onLateUpdate() {
     float wantLean = std::clamp(-turn * speed / (720.0f * 25.0f), -1.0f, 1.0f) * maxLean;
     lean_ += (wantLean - lean_) * std::min(1.0f, dt * 8);
 
-    GameObject& car = gameObject();
-    for (const auto& child : car.transform().children()) {
-        const std::string& n = child->name();
-        if (n.rfind("Wheel", 0) == 0) {
-            Quat steer = Quat::identity();
-            if (n.find("Front") != std::string::npos)
-                steer = Quat::angleAxis(std::clamp(turn * 0.05f, -25.0f, 25.0f), Vec3::up());
-            child->transform().setLocalRotation(steer * Quat::angleAxis(spin_, Vec3::right()));
-        } else if (n == "Body") {
-            child->transform().setLocalRotation(Quat::angleAxis(lean_, Vec3::forward()));
-        }
-    }
+    Quat spin = Quat::angleAxis(spin_, Vec3::right());
+    Quat steer = Quat::angleAxis(std::clamp(turn * 0.05f, -25.0f, 25.0f), Vec3::up());
+    for (const auto& w : frontWheels)
+        if (w) w->transform().setLocalRotation(steer * spin);
+    for (const auto& w : rearWheels)
+        if (w) w->transform().setLocalRotation(spin);
+    if (body) body->transform().setLocalRotation(Quat::angleAxis(lean_, Vec3::forward()));
 }
 
 }  // namespace cs
