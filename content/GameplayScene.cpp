@@ -136,10 +136,10 @@ void buildGameplayScene(Engine& e, int environment) {
     label(e, goalBanner.get(), "Label", "GOAL!", {}, 120);
     auto moveRegion = e.createObject("Joystick-Move-Region", cv);
     touchStick(e, *panel(e, moveRegion.get(), "MoveStick", {-700, -300, 0}, true, "stick-base"),
-               {-1, -1, 0});
+               {-1, -1, 0}, "Horizontal", "Vertical");
     auto aimRegion = e.createObject("Joystick-Aim-Region", cv);
     auto aimStick = panel(e, aimRegion.get(), "AimStick", {700, -300, 0}, true, "stick-base");
-    touchStick(e, *aimStick, {1, -1, 0});
+    touchStick(e, *aimStick, {1, -1, 0}, "Horizontal2", "Vertical2");
     // The boost button holds the boost key while pressed.
     auto boost = button(e, gameplayButtons.get(), "BoostButton", "BOOST", {420, -440, 0});
     boost->addAction(boost->gameObject().addComponent<KeyButton>(), "Press");

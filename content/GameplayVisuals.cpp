@@ -8,11 +8,12 @@
 #include "content/VisualKit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/vehicle/CarAnimatorDriver.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OnScreenStick.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiRect.h"
+#include "platform/vehicle/CarAnimatorDriver.h"
 
 namespace cs::content {
 namespace {
@@ -156,10 +157,19 @@ void addEffect(GameObject& g) {
     }
 }
 
-void touchStick(Engine& e, GameObject& stick, Vec3 anchor) {
+void touchStick(Engine& e, GameObject& stick, Vec3 anchor, const char* horizontalAxis,
+                const char* verticalAxis) {
     ui::rect(stick, {300, 300, 0}, anchor);
+    if (auto base = stick.getComponent<Image>()) base->raycastTarget = false;
     auto knob = e.createObject("Knob", &stick);
-    knob->addComponent<Image>()->picture = "stick-knob";
+    auto picture = knob->addComponent<Image>();
+    picture->picture = "stick-knob";
+    picture->raycastTarget = false;
+    auto s = stick.addComponent<OnScreenStick>();
+    s->horizontalAxis = horizontalAxis;
+    s->verticalAxis = verticalAxis;
+    s->rightHalf = anchor.x > 0;
+    s->knob = knob;
 }
 
 void coinAmount(Engine& e, GameObject& g, Vec3 at, float iconSize, bool after) {

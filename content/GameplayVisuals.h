@@ -17,8 +17,10 @@ inline constexpr int kOpponentLivery = 7;
 // The goal celebration's effects and the ball's trail, on the object of that name:
 // "Confetti", "Sparks" and "Streamers" over the table, "BallTrail" behind the ball.
 void addEffect(GameObject& effect);
-// A touch stick's box, anchored to a window corner, and the knob on its base picture.
-void touchStick(Engine& engine, GameObject& stick, Vec3 anchor);
+// A touch stick's box, anchored to a window corner, and the knob on its base picture; it sets
+// the two named axes and takes presses on the half of the window its corner is in.
+void touchStick(Engine& engine, GameObject& stick, Vec3 anchor, const char* horizontalAxis,
+                const char* verticalAxis);
 // Puts the amount `label` shows beside a coin with a clear gap whatever its number of digits:
 // after the coin (`after`) or before it. With `iconSize` the coin is a new picture at `at`
 // (the label's own place moves beside it); otherwise the label's parent is the coin.

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasLayout.h"
+#include "platform/ui/OnScreenStick.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/UiState.h"
 
@@ -14,13 +15,11 @@ namespace cs {
 namespace {
 
 constexpr long long kMouse = -2;
-constexpr const char* kMoveStick = "Canvas/Joystick-Move-Region/MoveStick";
-constexpr const char* kAimStick = "Canvas/Joystick-Aim-Region/AimStick";
 
-const UiElement* elementOf(const std::vector<UiElement>& els, const std::string& path) {
-    for (const auto& el : els)
-        if (el.object->path() == path) return &el;
-    return nullptr;
+// The laid-out element of the stick, or null when it is not showing.
+const UiElement* elementOf(const std::vector<UiElement>& els, const OnScreenStick& stick) {
+    int i = elementOf(els, stick.gameObject());
+    return i >= 0 ? &els[size_t(i)] : nullptr;
 }
 
 }  // namespace
@@ -131,27 +130,33 @@ void SdlInput::pointerDown(Engine& e, long long id, float x, float y) {
         ui.focused.reset();
         SDL_StopTextInput();
     }
-    // Not on a control: the half of the screen picks the stick, if that stick is showing.
-    bool left = x < width_ / 2;
-    const UiElement* s = elementOf(els, left ? kMoveStick : kAimStick);
-    Stick& stick = left ? move_ : aim_;
-    if (!s || stick.pointer != -1) return;
-    (left ? moveRadius_ : aimRadius_) = std::max(1.0f, s->width / 2);
-    stick.pointer = id;
-    stick.dx = x - s->x, stick.dy = y - s->y;
-    placeKnob(e, left ? kMoveStick : kAimStick, stick);
+    // Not on a control: the half of the screen picks the stick, if one is showing there.
+    bool right = x >= width_ / 2;
+    for (const UiElement& el : els) {
+        auto stick = el.object->getComponent<OnScreenStick>();
+        if (!stick || !stick->enabled() || stick->rightHalf != right) continue;
+        for (const Held& h : sticks_)
+            if (h.stick == stick) return;  // another finger has it
+        Held h{stick, id, x - el.x, y - el.y, std::max(1.0f, el.width / 2)};
+        std::pair<std::string, std::string> axes{stick->horizontalAxis, stick->verticalAxis};
+        if (std::find(stickAxes_.begin(), stickAxes_.end(), axes) == stickAxes_.end())
+            stickAxes_.push_back(axes);
+        placeKnob(h);
+        sticks_.push_back(h);
+        return;
+    }
 }
 
 void SdlInput::pointerMove(Engine& e, long long id, float x, float y) {
     UiState& ui = UiState::instance();
-    for (auto* st : {&move_, &aim_}) {
-        if (st->pointer != id) continue;
+    for (Held& h : sticks_) {
+        if (h.pointer != id) continue;
         auto els = layoutCanvas(e, CanvasMetrics::fit(width_, height_));
-        const char* path = st == &move_ ? kMoveStick : kAimStick;
-        if (const UiElement* s = elementOf(els, path)) {
-            st->dx = x - s->x, st->dy = y - s->y;
-            placeKnob(e, path, *st);
-        }
+        if (h.stick && h.stick->alive())
+            if (const UiElement* s = elementOf(els, *h.stick)) {
+                h.dx = x - s->x, h.dy = y - s->y;
+                placeKnob(h);
+            }
         return;
     }
     if (id == kMouse) {
@@ -174,20 +179,20 @@ void SdlInput::pointerUp(Engine& e, long long id, float x, float y) {
             button->press();
         return;
     }
-    for (auto* st : {&move_, &aim_})
-        if (st->pointer == id) {
-            *st = {};
-            placeKnob(e, st == &move_ ? kMoveStick : kAimStick, *st);
+    for (auto it = sticks_.begin(); it != sticks_.end(); ++it)
+        if (it->pointer == id) {
+            Held released{it->stick};
+            placeKnob(released);
+            sticks_.erase(it);
+            return;
         }
 }
 
-void SdlInput::placeKnob(Engine& e, const char* path, const Stick& s) {
-    auto stick = e.findPath(std::string(path) + "/Knob");
-    if (!stick) return;
-    float radius = path == kMoveStick ? moveRadius_ : aimRadius_;
-    StickValue k = knobOffset(s.dx, s.dy, radius * 0.7f);
+void SdlInput::placeKnob(const Held& h) {
+    if (!h.stick || !h.stick->alive() || !h.stick->knob) return;
+    StickValue k = knobOffset(h.dx, h.dy, h.radius * 0.7f);
     float scale = CanvasMetrics::fit(width_, height_).scale;
-    stick->transform().setLocalPosition({k.x / scale, -k.y / scale, 0});
+    h.stick->knob->transform().setLocalPosition({k.x / scale, -k.y / scale, 0});
 }
 
 void SdlInput::sampleInput(Engine& e) {
@@ -198,26 +203,42 @@ void SdlInput::sampleInput(Engine& e) {
         return StickValue{float(heldAny({right}) - heldAny({left})),
                           float(heldAny({up}) - heldAny({down}))};
     };
-    StickValue move = keys(SDLK_a, SDLK_d, SDLK_s, SDLK_w);
-    StickValue aim = keys(SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP);
-    if (move_.pointer != -1)
-        move = combine(move, stickAxes(move_.dx, move_.dy, moveRadius_ * 0.7f, kStickDeadZone));
-    if (aim_.pointer != -1)
-        aim = combine(aim, stickAxes(aim_.dx, aim_.dy, aimRadius_ * 0.7f, kStickDeadZone));
+    // Each pair of axes gathers its keys, the sticks that name it and the gamepads.
+    struct Pair {
+        std::string x, y;
+        StickValue v;
+    };
+    std::vector<Pair> pairs{
+        {"Horizontal", "Vertical", keys(SDLK_a, SDLK_d, SDLK_s, SDLK_w)},
+        {"Horizontal2", "Vertical2", keys(SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP)}};
+    auto pair = [&](const std::string& x, const std::string& y) -> StickValue& {
+        for (Pair& p : pairs)
+            if (p.x == x && p.y == y) return p.v;
+        return pairs.emplace_back(Pair{x, y, {}}).v;
+    };
+    // A released stick's axes go back to rest.
+    for (const auto& [x, y] : stickAxes_) pair(x, y);
+    for (const Held& h : sticks_)
+        if (h.stick && h.stick->alive()) {
+            StickValue& v = pair(h.stick->horizontalAxis, h.stick->verticalAxis);
+            v = combine(v, stickAxes(h.dx, h.dy, h.radius * 0.7f, kStickDeadZone));
+        }
     for (auto& [id, p] : pads_) {
         auto* pad = static_cast<SDL_GameController*>(p);
         auto axis = [&](SDL_GameControllerAxis a) {
             return gamepadAxis(SDL_GameControllerGetAxis(pad, a), kPadDeadZone);
         };
         // SDL's stick y grows downwards; the game's grows up.
+        StickValue& move = pair("Horizontal", "Vertical");
         move = combine(move, {axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)});
+        StickValue& aim = pair("Horizontal2", "Vertical2");
         aim = combine(aim, {axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)});
     }
-    move = combine(move, {}), aim = combine(aim, {});
-    e.input().setAxis("Horizontal", move.x);
-    e.input().setAxis("Vertical", move.y);
-    e.input().setAxis("Horizontal2", aim.x);
-    e.input().setAxis("Vertical2", aim.y);
+    for (Pair& p : pairs) {
+        p.v = combine(p.v, {});
+        if (!p.x.empty()) e.input().setAxis(p.x, p.v.x);
+        if (!p.y.empty()) e.input().setAxis(p.y, p.v.y);
+    }
 }
 
 }  // namespace cs

@@ -4,6 +4,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Ref.h"
@@ -14,10 +16,11 @@ union SDL_Event;
 namespace cs {
 
 class Button;
+class OnScreenStick;
 
 // Keyboard, mouse, touch and gamepads from SDL events, as the game's named axes and keys and
-// as presses on the canvas. Touch and mouse drive the on-screen sticks ("MoveStick" left,
-// "AimStick" right) unless they land on a button first.
+// as presses on the canvas. Touch and mouse drive the `OnScreenStick` showing on the half of
+// the window they land in, unless they land on a button first.
 class SdlInput : public EngineSystem {
 public:
     SdlInput();
@@ -35,22 +38,25 @@ public:
     static constexpr float kPadDeadZone = 0.2f;
 
 private:
-    struct Stick {
-        long long pointer = -1;  // pointer id holding it, or -1
+    // A stick held by a pointer: the finger's offset from its centre, in window pixels.
+    struct Held {
+        Ref<OnScreenStick> stick;
+        long long pointer = -1;
         float dx = 0, dy = 0;
+        float radius = 150;  // window pixels, from the layout when pressed
     };
     void pointerDown(Engine& e, long long id, float x, float y);
     void pointerMove(Engine& e, long long id, float x, float y);
     void pointerUp(Engine& e, long long id, float x, float y);
-    void placeKnob(Engine& e, const char* path, const Stick& s);
+    void placeKnob(const Held& h);
     void key(Engine& e, int sym, bool down, bool repeat);
 
     float width_ = 1280, height_ = 720;
     std::set<int> held_;  // keyboard keys held
-    Stick move_, aim_;
+    std::vector<Held> sticks_;
+    std::vector<std::pair<std::string, std::string>> stickAxes_;  // every pair a stick has set
     std::map<long long, Ref<Button>> pressing_;  // pointer id -> button it went down on
     std::map<int, void*> pads_;                  // joystick instance id -> SDL_GameController
-    float moveRadius_ = 150, aimRadius_ = 150;   // window pixels, from the last layout
 };
 
 }  // namespace cs

@@ -159,10 +159,10 @@ void walk(GameObject& g, float px, float py, float scale, int parent, float plan
     for (const auto& c : g.transform().children()) walk(*c, e.x, e.y, e.scale, self, plane, m, out);
 }
 
-// Pictures (other than the sticks) and buttons catch the pointer; bare text lets it through.
+// Pictures and buttons catch the pointer; bare text and pictures marked through let it pass.
 bool solid(const UiElement& e) {
     if (e.button || e.input) return true;
-    return e.image && e.image->visible && e.image->picture.rfind("stick", 0) != 0;
+    return e.image && e.image->visible && e.image->raycastTarget;
 }
 
 bool under(const UiElement& e, float x, float y) {

@@ -14,10 +14,12 @@ public:
     std::string picture;
     Color color = Color::white();
     bool visible = true;
+    bool raycastTarget = true;  // catches the pointer; a stick's pictures let presses through
 
     void fields(FieldVisitor& v) override {
         v("picture", picture);
         v("visible", visible);
+        v("raycastTarget", raycastTarget);
     }
 };
 
