@@ -7,6 +7,7 @@
 #include "content/Arenas.h"
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
+#include "content/Lighting.h"
 #include "content/UiParts.h"
 #include "game/gameplay/ControlsHint.h"
 #include "game/gameplay/GameplayScript_Handler.h"
@@ -234,6 +235,7 @@ void buildGameplayScene(Engine& e, int environment) {
     auto trail = e.createObject("BallTrail", ballFx.get());
     trail->setActive(false);
     addEffect(*trail);
+    addLighting(e);
 }
 
 }  // namespace cs::content

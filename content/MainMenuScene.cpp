@@ -5,6 +5,7 @@
 #include "content/AdsSetup.h"
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
+#include "content/Lighting.h"
 #include "content/UiParts.h"
 #include "game/frontend/ButtonPop.h"
 #include "game/frontend/DailyRewardHandler.h"
@@ -379,6 +380,7 @@ void buildMainMenuScene(Engine& e) {
     m->loadingImage = loading;
 
     buildShowroom(e, *turntable, *prop);
+    addLighting(e);
 }
 
 }  // namespace cs::content

@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlContext.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Textures.h"
@@ -74,7 +75,7 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uCamPos;
 uniform vec3 uLampPos[2];
-uniform vec3 uLampColor;
+uniform vec3 uLampColor[2];
 uniform float uSpecular;
 uniform float uUnlit;
 uniform float uShadowTexel;
@@ -123,7 +124,7 @@ void main() {
     for (int i = 0; i < 2; ++i) {
         vec3 d = uLampPos[i] - vWorld;
         float l2 = dot(d, d);
-        lamps += uLampColor * max(dot(n, d * inversesqrt(l2)), 0.0) / (1.0 + l2 / 2500.0);
+        lamps += uLampColor[i] * max(dot(n, d * inversesqrt(l2)), 0.0) / (1.0 + l2 / 2500.0);
     }
     vec3 c = base.rgb * (hemi + lamps + uLightColor * ndl * sh) + uLightColor * highlight * sh;
     // Gentle roll-off keeps lit highlights from clipping flat.
@@ -335,6 +336,9 @@ struct Renderer::Impl {
     std::vector<SpriteVertex> batch;
     GLuint batchTex = 0;
     bool batchAlphaOnly = false;
+    static constexpr size_t kLamps = 2;  // point lights the lit shader takes
+    Light* sun = nullptr;                // this frame's
+    std::vector<Light*> lamps;
     float quadZ = 0;  // depth of the canvas quads being batched; 0 over everything
     Target target;
     Target scene;  // the 3D scene below full size, when sceneScale is under 1
@@ -589,11 +593,20 @@ struct Renderer::Impl {
         bool haveCamera = cameraMatrices(e, aspect, view, proj, eye);
 
         glm::mat4 vp = proj * view;
-        // The sun is the big lamp over the table: its shadow map covers the table and a margin.
-        glm::vec3 toLight = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.45f));
-        glm::mat4 lightView = glm::lookAtLH(toLight * 150.0f, glm::vec3(0), glm::vec3(0, 0, 1));
-        glm::mat4 lightProj = glm::orthoLH_NO(-60.0f, 60.0f, -85.0f, 85.0f, 40.0f, 300.0f);
-        glm::mat4 lightVp = lightProj * lightView;
+        gatherLights(e);
+        // The sun's shadow map covers its shadow box; with no sun nothing casts a shadow.
+        glm::vec3 toLight(0, 1, 0);
+        glm::mat4 lightVp(1);
+        if (sun) {
+            toLight = glm::normalize(g3(sun->toLight));
+            glm::vec3 centre = g3(sun->shadowCentre);
+            glm::mat4 lightView =
+                glm::lookAtLH(centre + toLight * sun->shadowDistance, centre, glm::vec3(0, 0, 1));
+            glm::mat4 lightProj =
+                glm::orthoLH_NO(-sun->shadowHalfWidth, sun->shadowHalfWidth, -sun->shadowHalfHeight,
+                                sun->shadowHalfHeight, sun->shadowNear, sun->shadowFar);
+            lightVp = lightProj * lightView;
+        }
 
         struct Item {
             MeshRenderer* mr;
@@ -632,7 +645,7 @@ struct Renderer::Impl {
         for (size_t i : order) {
             const Item& it = items[i];
             const Material* mat = it.mr->material.get();
-            if (it.mr->castShadows && !mat->unlit && sunView.sees(it.centre, it.radius)) {
+            if (sun && it.mr->castShadows && !mat->unlit && sunView.sees(it.centre, it.radius)) {
                 auto [at, fresh] = casterOf.try_emplace(it.g, casters.size());
                 if (fresh) casters.push_back({it.g, nullptr, 0, {}});
                 casters[at->second].items.push_back(i);
@@ -753,16 +766,40 @@ struct Renderer::Impl {
         glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
         glUniformMatrix4fv(p.at("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
         glUniform3f(p.at("uLightDir"), toLight.x, toLight.y, toLight.z);
-        glUniform3f(p.at("uLightColor"), 0.95f, 0.86f, 0.72f);
-        glUniform3f(p.at("uSky"), 0.48f, 0.44f, 0.42f);
-        glUniform3f(p.at("uGround"), 0.3f, 0.22f, 0.16f);
+        Color none = Color::black(), sunColor = sun ? sun->color : none;
+        Color sky = sun ? sun->skyColor : none, ground = sun ? sun->groundColor : none;
+        glUniform3f(p.at("uLightColor"), sunColor.r, sunColor.g, sunColor.b);
+        glUniform3f(p.at("uSky"), sky.r, sky.g, sky.b);
+        glUniform3f(p.at("uGround"), ground.r, ground.g, ground.b);
         glUniform3f(p.at("uCamPos"), eye.x, eye.y, eye.z);
-        float lamps[6] = {0, 45, -30, 0, 45, 30};
-        glUniform3fv(p.at("uLampPos"), 2, lamps);
-        glUniform3f(p.at("uLampColor"), 0.28f, 0.2f, 0.12f);
+        // A missing lamp is dark and far above, out of every fragment's way.
+        float lampPos[3 * kLamps] = {}, lampColor[3 * kLamps] = {};
+        for (size_t i = lamps.size(); i < kLamps; ++i) lampPos[3 * i + 1] = 1e6f;
+        for (size_t i = 0; i < lamps.size(); ++i) {
+            Vec3 at = lamps[i]->transform().position();
+            Color c = lamps[i]->color;
+            float pos[3] = {at.x, at.y, at.z}, col[3] = {c.r, c.g, c.b};
+            std::copy_n(pos, 3, lampPos + 3 * i);
+            std::copy_n(col, 3, lampColor + 3 * i);
+        }
+        glUniform3fv(p.at("uLampPos"), GLsizei(kLamps), lampPos);
+        glUniform3fv(p.at("uLampColor"), GLsizei(kLamps), lampColor);
         glUniform1f(p.at("uShadowTexel"), 1.0f / shadowSize);
         glUniform1i(p.at("uTex"), 0);
         glUniform1i(p.at("uShadow"), 1);
+    }
+
+    // The first active sun and the first lamps, in creation order.
+    void gatherLights(Engine& e) {
+        sun = nullptr;
+        lamps.clear();
+        for (const auto& c : e.liveComponents())
+            if (auto* light = dynamic_cast<Light*>(c.get()); light && light->isActiveAndEnabled()) {
+                if (light->type == LightType::Directional && !sun)
+                    sun = light;
+                else if (light->type == LightType::Point && lamps.size() < kLamps)
+                    lamps.push_back(light);
+            }
     }
 
     void drawParticles(Engine& e, const glm::mat4& vp, const glm::mat4& view) {
