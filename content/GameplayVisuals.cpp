@@ -196,7 +196,11 @@ void loadingCover(Engine& e, GameObject& cover, bool spinner) {
     if (!spinner) return;
     auto spin = e.createObject("Spinner", &cover);
     spin->transform().setLocalPosition({0, -160, 0});
-    spin->addComponent<Image>()->picture = "loading";
+    // The spinner steps through its eight frames ten times a second.
+    auto picture = spin->addComponent<Image>();
+    picture->picture = "loading";
+    picture->frames = 8;
+    picture->framesPerSecond = 10;
 }
 
 namespace {

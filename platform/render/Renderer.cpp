@@ -1005,8 +1005,9 @@ struct Renderer::Impl {
             if (el.image && el.image->visible) {
                 Color c = el.image->color;
                 std::string name = el.image->picture;
-                // The loading spinner steps through its frames ten times a second.
-                if (name == "loading") name += std::to_string(int(e.unscaledTime() * 10) % 8);
+                if (int frames = el.image->frames; frames > 0)
+                    name += std::to_string(
+                        int(e.unscaledTime() * double(el.image->framesPerSecond)) % frames);
                 drawPicture(name, cx, cy, bw, bh, el.scale,
                             {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
             }
