@@ -145,9 +145,12 @@ void walk(GameObject& g, float px, float py, float scale, int parent, float plan
     } else if (e.label) {
         textSize(*e.label, w, h);
     } else if (e.button) {
-        // A bare button takes the size of its label child.
-        if (auto* child = g.findChild("Label"))
-            if (auto cl = child->getComponent<TextLabel>()) textSize(*cl, w, h);
+        // A bare button takes the size of its first child's text.
+        for (const auto& child : g.transform().children())
+            if (auto cl = child->getComponent<TextLabel>()) {
+                textSize(*cl, w, h);
+                break;
+            }
     }
     e.width = w * e.scale;
     e.height = h * scale * ls.y;
