@@ -21,7 +21,7 @@ GameSession::GameSession(EngineOptions options, PrefsStore& prefs)
     : engine_(options), backends_(std::make_unique<Backends>(engine_)) {
     engine_.setPrefs(&prefs);
     // Headless runs see no network unless a script says so; a windowed game asks the device.
-    if (!options.headless) engine_.setNetworkProbe([] { return hasDefaultRoute(); });
+    if (!options.headless) engine_.setNetworkProbe([] { return networkReachable(); });
     content::registerGameClips();
     content::registerScenes(engine_);
 }

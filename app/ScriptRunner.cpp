@@ -9,6 +9,7 @@
 
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
+#include "app/UiQuery.h"
 #include "app/ValueFormat.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -390,8 +391,8 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         afterBoot();
         if (!s.shots) s.shots = std::make_unique<OffscreenRenderer>();
         std::string error;
-        if (!s.shots->screenshot(s.engine(), w[1].text, s.settings.shotWidth,
-                                 s.settings.shotHeight, error))
+        if (!s.shots->screenshot(s.engine(), w[1].text, s.settings.shotWidth, s.settings.shotHeight,
+                                 error))
             fail("screenshot: " + error);
         emit("screenshot: " + w[1].text + " " + std::to_string(s.settings.shotWidth) + "x" +
              std::to_string(s.settings.shotHeight));
@@ -455,22 +456,7 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
     } else if (cmd == "tap") {
         argc(1, 1);
         afterBoot();
-        // Later objects draw over earlier ones, so the last match in draw order is on top.
-        Ref<Button> top;
-        std::function<bool(GameObject&)> hasLabel = [&](GameObject& g) {
-            if (!g.activeInHierarchy()) return false;
-            if (auto l = g.getComponent<TextLabel>(); l && l->text == w[1].text) return true;
-            for (const auto& ch : g.transform().children())
-                if (hasLabel(*ch)) return true;
-            return false;
-        };
-        std::function<void(GameObject&)> walk = [&](GameObject& g) {
-            if (!g.activeInHierarchy()) return;
-            if (auto b = g.getComponent<Button>(); b && b->isActiveAndEnabled() && hasLabel(g))
-                top = b;
-            for (const auto& ch : g.transform().children()) walk(*ch);
-        };
-        for (auto& r : s.engine().roots()) walk(*r);
+        Ref<Button> top = topButtonReading(s.engine(), w[1].text);
         if (!top) fail("no active button reads " + quote(w[1].text));
         if (!top->interactable)
             fail("the button reading " + quote(w[1].text) + " is not interactable");

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <iostream>
+#include <memory>
 
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
@@ -14,7 +15,74 @@
 #include "platform/render/GlContext.h"
 #include "platform/render/Renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/WebHooks.h"
+#include "platform/web/WebPage.h"
+#endif
+
 namespace cs {
+namespace {
+
+// A running windowed game: the session and the devices it draws, plays and reads on. It lives
+// on the heap because a browser's frame loop outlives the function that starts it.
+class WindowedLoop {
+public:
+    WindowedLoop(GlContext& context, const EngineOptions& options, PrefsStore& prefs,
+                 bool autopilot)
+        : context_(context), session_(options, prefs), renderer_(context), overlay_(context) {
+        Engine& engine = session_.engine();
+        engine.addSystem(&input_);
+        engine.addSystem(&renderer_);
+        session_.autopilot().setEnabled(autopilot);
+#ifdef __EMSCRIPTEN__
+        installWebHooks(engine, context);
+#endif
+        engine.boot(0);  // the main menu
+        last_ = SDL_GetPerformanceCounter();
+    }
+
+    ~WindowedLoop() {
+        Engine& engine = session_.engine();
+        engine.removeSystem(&renderer_);
+        engine.removeSystem(&input_);
+        engine.shutdown();
+    }
+
+    // Runs one frame; false once the window has been closed.
+    bool frame() {
+        Engine& engine = session_.engine();
+        int w = 0, h = 0;
+        context_.windowSize(w, h);
+        input_.setWindowSize(float(w), float(h));
+        bool running = true;
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT) running = false;
+            if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+                if (ev.key.keysym.sym == SDLK_F11) context_.toggleFullscreen();
+                if (ev.key.keysym.sym == SDLK_F1) overlay_.toggle();
+            }
+            if (!overlay_.handleEvent(ev)) input_.handleEvent(engine, ev);
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = double(now - last_) / double(SDL_GetPerformanceFrequency());
+        last_ = now;
+        engine.frame(dt);
+        overlay_.draw(engine, float(dt));
+        context_.swap();
+        return running;
+    }
+
+private:
+    GlContext& context_;
+    GameSession session_;
+    SdlInput input_;
+    Renderer renderer_;
+    DevOverlay overlay_;
+    Uint64 last_ = 0;  // performance counter at the previous frame
+};
+
+}  // namespace
 
 bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) {
     GlContext::WindowSettings window;
@@ -33,49 +101,24 @@ bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) 
     log::setSink([](LogLevel level, std::string_view text) {
         std::cout << (level == LogLevel::Error ? "error: " : "log: ") << text << "\n";
     });
-    {
-        EngineOptions engineOptions;
-        engineOptions.seed = options.seed;
-        engineOptions.headless = false;
-        GameSession session(engineOptions, prefs);
-        Engine& engine = session.engine();
-        SdlInput input;
-        Renderer renderer(*context);
-        DevOverlay overlay(*context);
-        engine.addSystem(&input);
-        engine.addSystem(&renderer);
-        session.autopilot().setEnabled(options.autopilot);
-        engine.boot(0);  // the main menu
-
-        Uint64 last = SDL_GetPerformanceCounter();
-        bool running = true;
-        while (running) {
-            int w = 0, h = 0;
-            context->windowSize(w, h);
-            input.setWindowSize(float(w), float(h));
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) {
-                if (ev.type == SDL_QUIT) running = false;
-                if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
-                    if (ev.key.keysym.sym == SDLK_F11) context->toggleFullscreen();
-                    if (ev.key.keysym.sym == SDLK_F1) overlay.toggle();
-                }
-                if (!overlay.handleEvent(ev)) input.handleEvent(engine, ev);
-            }
-            Uint64 now = SDL_GetPerformanceCounter();
-            double dt = double(now - last) / double(SDL_GetPerformanceFrequency());
-            last = now;
-            engine.frame(dt);
-            overlay.draw(engine, float(dt));
-            context->swap();
-        }
-        engine.removeSystem(&renderer);
-        engine.removeSystem(&input);
-        engine.shutdown();
+    EngineOptions engineOptions;
+    engineOptions.seed = options.seed;
+    engineOptions.headless = false;
+    auto loop = std::make_unique<WindowedLoop>(*context, engineOptions, prefs, options.autopilot);
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames from here on, for as long as the page is open; the context,
+    // the speakers and the game stay for that long.
+    (void)context.release();
+    (void)audio.release();
+    web::runMainLoop([game = loop.release()] { game->frame(); });
+#else
+    while (loop->frame()) {
     }
+    loop.reset();
     AudioBackend::install(nullptr);
     log::setSink({});
     return true;
+#endif
 }
 
 }  // namespace cs

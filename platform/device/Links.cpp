@@ -1,14 +1,18 @@
 #include "platform/device/Links.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 #include <string>
 
 #include "platform/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+
 extern char** environ;
+#endif
 
 namespace cs {
 
@@ -35,6 +39,9 @@ void openLink(std::string_view url, bool headless) {
         log::info("open link: " + std::string(url));
         return;
     }
+#ifdef __EMSCRIPTEN__
+    web::openInNewTab(url);
+#else
     std::string program = "xdg-open";
     std::string arg(url);
     char* argv[] = {program.data(), arg.data(), nullptr};
@@ -46,6 +53,7 @@ void openLink(std::string_view url, bool headless) {
     // xdg-open hands the link over and exits at once; reap it so no zombie is left.
     int status = 0;
     waitpid(pid, &status, 0);
+#endif
 }
 
 }  // namespace cs

@@ -21,6 +21,9 @@ bool initVideo(bool offscreen, std::string& error) {
 }  // namespace
 
 bool GlContext::displayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#else
     auto set = [](const char* v) {
         const char* s = std::getenv(v);
         return s && *s;
@@ -28,6 +31,7 @@ bool GlContext::displayAvailable() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && std::string(driver) == "offscreen") return false;
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
+#endif
 }
 
 std::unique_ptr<GlContext> GlContext::create(const WindowSettings& s, std::string& error) {

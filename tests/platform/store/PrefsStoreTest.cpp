@@ -264,6 +264,9 @@ bool readReport(int fd, int32_t& value) {
 }
 
 TEST_F(SqlitePrefsStoreTest, KillWhileWritingLosesNoCommittedValue) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser or node has no fork() to kill a writer with";
+#endif
     constexpr size_t kReportsBeforeKill = 100;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
