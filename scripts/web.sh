@@ -272,5 +272,18 @@ echo "web build: $out/index.html ($((SECONDS - start)) s)"
 
 # --- tests ------------------------------------------------------------------------------
 
+# The unit tests as wasm under node (ctest runs each through node --no-experimental-fetch).
 ctest --test-dir "$out" --output-on-failure --timeout 600 -j "$jobs"
-bash scripts/web-smoke.sh
+
+# puppeteer-core from npm at the version the lock file names, then the smoke test.
+tools=$out/web-tools
+if ! cmp -s scripts/web/package-lock.json "$tools/package-lock.json" ||
+    [ ! -d "$tools/node_modules/puppeteer-core" ]; then
+    rm -rf "$tools"
+    mkdir -p "$tools"
+    cp scripts/web/package.json scripts/web/package-lock.json "$tools/"
+    (cd "$tools" && npm ci --no-audit --no-fund --ignore-scripts >"$tools/npm.log" 2>&1) ||
+        { tail -20 "$tools/npm.log" >&2; exit 1; }
+fi
+CARSOCCER_WEB_TOOLS=$tools node scripts/web/smoke.cjs "$out"
+echo "web screenshots: $out/smoke-menu.png $out/smoke-match.png"

@@ -45,15 +45,14 @@ void endTextEntry() {
 }
 
 bool online() {
-    return EM_ASM_INT({ return typeof navigator == = 'undefined' || navigator.onLine ? 1 : 0; }) !=
-           0;
+    return EM_ASM_INT({ return typeof navigator == "undefined" || navigator.onLine ? 1 : 0; }) != 0;
 }
 
 void openInNewTab(std::string_view url) {
     std::string copy(url);
     EM_ASM(
         {
-            if (typeof window != = 'undefined') window.open(UTF8ToString($0), '_blank', 'noopener');
+            if (typeof window != "undefined") window.open(UTF8ToString($0), "_blank", "noopener");
         },
         copy.c_str());
 }

@@ -110,6 +110,12 @@ Module.arguments = ['--data-dir', '/data'];
         });
     }
 
+    function placeOf(text) {
+        if (!text) return null;
+        var v = text.split(' ').map(Number);
+        return { x: v[0], y: v[1], width: v[2], height: v[3] };
+    }
+
     var frames = 0;
     Module.carsoccerPage = {
         // Frames drawn so far and when the first one was (ms since the page started loading).
@@ -135,12 +141,16 @@ Module.arguments = ['--data-dir', '/data'];
             entry.focus();
         },
         endTextEntry: hideEntry,
-        // Where a button reading `label` is ({x, y, width, height}, centre in CSS pixels).
+        // Where a button reading `label`, or the object at a path, shows on the page
+        // ({x, y, width, height}, centre in CSS pixels), or null.
         locateButton: function (label) {
-            var text = Module.ccall('carsoccer_locate_button', 'string', ['string'], [label]);
-            if (!text) return null;
-            var v = text.split(' ').map(Number);
-            return { x: v[0], y: v[1], width: v[2], height: v[3] };
+            return placeOf(Module.ccall('carsoccer_locate_button', 'string', ['string'], [label]));
+        },
+        locateObject: function (path) {
+            return placeOf(Module.ccall('carsoccer_locate_object', 'string', ['string'], [path]));
+        },
+        savedString: function (key) {
+            return Module.ccall('carsoccer_saved_string', 'string', ['string'], [key]);
         },
         sceneIndex: function () {
             return Module.ccall('carsoccer_scene_index', 'number', [], []);
