@@ -20,7 +20,7 @@ public:
     struct Settings {
         uint64_t seed = 1;
         int fps = 60;
-        bool autopilot = false;                  // the car drives itself from boot on
+        bool autopilot = false;  // the car drives itself from boot on
         int shotWidth = 1280, shotHeight = 720;  // screenshot size
     };
     ScriptRunner(PrefsStore& prefs, Settings settings, std::ostream& out, std::ostream& err);
