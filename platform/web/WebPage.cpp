@@ -11,12 +11,16 @@ namespace cs::web {
 namespace {
 
 void runFrame(void* frame) {
+    const double start = emscripten_get_now();
     (*static_cast<std::function<void()>*>(frame))();
-    // The page's own record of frames drawn: load time and frame rate are read from it.
-    EM_ASM({
-        var page = Module.carsoccerPage;
-        if (page && page.frameDrawn) page.frameDrawn();
-    });
+    // The page keeps count of frames and of the time the game's own code took in them: load
+    // time and frame rates are read from there.
+    EM_ASM(
+        {
+            var page = Module.carsoccerPage;
+            if (page && page.frameDrawn) page.frameDrawn($0);
+        },
+        emscripten_get_now() - start);
 }
 
 }  // namespace

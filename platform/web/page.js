@@ -116,12 +116,15 @@ Module.arguments = ['--data-dir', '/data'];
         return { x: v[0], y: v[1], width: v[2], height: v[3] };
     }
 
-    var frames = 0;
+    var frames = 0, frameWorkMs = 0;
     Module.carsoccerPage = {
-        // Frames drawn so far and when the first one was (ms since the page started loading).
+        // Frames drawn so far, the milliseconds the game's code took in them all, and when
+        // the first one was drawn (ms since the page started loading).
         frames: function () { return frames; },
+        frameWorkMs: function () { return frameWorkMs; },
         firstFrameMs: null,
-        frameDrawn: function () {
+        frameDrawn: function (workMs) {
+            frameWorkMs += workMs;
             if (frames++ === 0) {
                 this.firstFrameMs = performance.now();
                 Module.setStatus('');

@@ -121,12 +121,17 @@ async function openPage(browser, url, width, height) {
     return page;
 }
 
-// Frames per second over `seconds` of wall time, as the page counts them.
+// Frames per second over `seconds` of wall time, as the page counts them, and the
+// milliseconds of each frame spent in the game's own code.
 async function frameRate(page, seconds) {
-    const before = await page.evaluate(() => [Module.carsoccerPage.frames(), performance.now()]);
+    const sample = () => page.evaluate(() => [Module.carsoccerPage.frames(), performance.now(),
+                                              Module.carsoccerPage.frameWorkMs()]);
+    const before = await sample();
     await sleep(seconds * 1000);
-    const after = await page.evaluate(() => [Module.carsoccerPage.frames(), performance.now()]);
-    return ((after[0] - before[0]) * 1000) / (after[1] - before[1]);
+    const after = await sample();
+    const frames = after[0] - before[0];
+    return { fps: (frames * 1000) / (after[1] - before[1]),
+             workMs: frames ? (after[2] - before[2]) / frames : 0 };
 }
 
 async function startLevel(page) {
@@ -215,9 +220,12 @@ async function benchmark(url) {
             await startLevel(page);
             await sleep(5000);  // past the loading panel and the count-down
             const match = await frameRate(page, 10);
-            rows.push({ size: w + 'x' + h, loadMs: page.loadMs, menu, match });
-            console.log('bench: ' + w + 'x' + h + ' first menu frame ' + page.loadMs + ' ms, menu ' +
-                        menu.toFixed(1) + ' fps, match ' + match.toFixed(1) + ' fps');
+            const firstFrame = await page.evaluate(() => Module.carsoccerPage.firstFrameMs);
+            rows.push({ size: w + 'x' + h, firstFrame, menu, match });
+            console.log('bench: ' + w + 'x' + h + ': first menu frame at ' +
+                        firstFrame.toFixed(0) + ' ms; menu ' + menu.fps.toFixed(1) + ' fps (' +
+                        menu.workMs.toFixed(2) + ' ms in wasm); match ' + match.fps.toFixed(1) +
+                        ' fps (' + match.workMs.toFixed(2) + ' ms in wasm)');
         } finally {
             await browser.close();
             fs.rmSync(profile, { recursive: true, force: true });
