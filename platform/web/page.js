@@ -39,6 +39,16 @@ Module.arguments = ['--data-dir', '/data'];
     });
     window.addEventListener('pagehide', persist);
 
+    // --- turning a phone -------------------------------------------------------------
+    // SDL follows the window's resize events; some phones send theirs before the new layout
+    // is in place, so once the turn has settled the page sends one more.
+    function resizeAfterTurn() {
+        setTimeout(function () { window.dispatchEvent(new Event('resize')); }, 250);
+    }
+    window.addEventListener('orientationchange', resizeAfterTurn);
+    if (screen.orientation && screen.orientation.addEventListener)
+        screen.orientation.addEventListener('change', resizeAfterTurn);
+
     // --- the screen stays awake while the game shows -----------------------------------
     var wakeLock = null;
     function keepAwake() {

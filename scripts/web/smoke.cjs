@@ -161,12 +161,41 @@ async function smoke(url) {
     const { browser, profile } = await launch();
     try {
         let page = await openPage(browser, url, 1280, 720);
-        console.log('smoke: first menu frame after ' + page.loadMs + ' ms');
+        console.log('smoke: first menu frame ' + page.loadMs + ' ms after navigation');
         if ((await page.evaluate(() => Module.carsoccerPage.sceneIndex())) !== 0)
             fail('the page did not open on the main menu');
         await menuReady(page);
         await sleep(500);
         await page.screenshot({ path: path.join(buildDir, 'smoke-menu.png') });
+
+        // The canvas follows the window: a phone held upright, then back to landscape.
+        for (const [w, h] of [[360, 640], [1280, 720]]) {
+            await page.setViewport({ width: w, height: h, hasTouch: true, isMobile: false });
+            await waitFor(page, 'the canvas at ' + w + 'x' + h, 30, (w, h) => {
+                const c = document.getElementById('canvas');
+                const r = devicePixelRatio;
+                const play = Module.carsoccerPage.locateButton('PLAY');
+                return c.width === Math.round(w * r) && c.height === Math.round(h * r) && play &&
+                       Math.abs(play.x - w / 2) < 2;
+            }, w, h);
+        }
+        console.log('smoke: the canvas followed two resizes');
+
+        // Another tab in front hides this one: the game stops until it shows again.
+        const other = await browser.newPage();
+        await other.bringToFront();
+        await waitFor(page, 'the page to be hidden', 10, () => document.hidden);
+        await sleep(300);
+        const hiddenFrom = await page.evaluate(() => Module.carsoccerPage.frames());
+        await sleep(1500);
+        const hiddenTo = await page.evaluate(() => Module.carsoccerPage.frames());
+        if (hiddenTo !== hiddenFrom) fail('the game drew ' + (hiddenTo - hiddenFrom) +
+                                          ' frames while its tab was hidden');
+        await other.close();
+        await page.bringToFront();
+        await waitFor(page, 'frames after the tab shows again', 30,
+                      (n) => !document.hidden && Module.carsoccerPage.frames() > n + 3, hiddenTo);
+        console.log('smoke: no frames while the tab was hidden');
 
         await startLevel(page);
         const saved = await page.evaluate(() => Module.carsoccerPage.savedString('team_name'));
