@@ -9,6 +9,9 @@
 #              Chromium (screenshots of the menu and of a match land in build-web/).
 # --recast DIR the Recast/Detour source tree (default ../shared/vendor/recastnavigation-e75adf8
 #              beside the repository, or $CARSOCCER_RECAST_DIR).
+#
+# Each library is built once (a stamp file in build-web/deps marks it); remove build-web/deps
+# to build them again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -48,7 +51,8 @@ jobs=$(nproc)
 
 # emcc's optimiser runs on node and wants Debian's acorn, which another node on PATH lacks.
 export NODE_PATH=/usr/share/nodejs
-# Keep emscripten's own cache untouched: it is frozen and ports are not available offline.
+# emcc's first-run sanity check writes into its cache, which Debian ships prebuilt under /usr
+# and frozen (ports cannot be built into it offline either).
 export EMCC_SKIP_SANITY_CHECK=1
 
 # --- Debian source packages --------------------------------------------------------------

@@ -92,6 +92,8 @@ async function launch() {
         '--ignore-gpu-blocklist', '--autoplay-policy=no-user-gesture-required',
         '--no-first-run', '--no-default-browser-check', '--disable-background-timer-throttling',
         '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
+        // Containers often give /dev/shm a few megabytes only.
+        '--disable-dev-shm-usage',
     ];
     // Chromium's sandbox cannot start as root (CI runs as root); anyone else keeps it.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
