@@ -8,9 +8,15 @@
 #include "game/arena/PortingStatus.h"
 #include "game/gameplay/BallShotTimerHandler.h"
 #include "game/gameplay/TimerScript.h"
+#include "game/level/AICoach.h"
+#include "game/level/AIDetector.h"
+#include "game/level/BallStriker.h"
+#include "game/level/GetClosestBall.h"
 #include "game/level/LevelModel_Handler.h"
 #include "game/level/RelocatePlayer.h"
+#include "game/level/SimpleCarAI_Handler.h"
 #include "platform/input/CarAnimatorDriver.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/vehicle/VehicleAIController.h"
@@ -51,10 +57,13 @@ void addCarParts(Engine& e, GameObject& car) {
     for (const auto& w : wheels) e.createObject(w.name, &car)->transform().setLocalPosition(w.at);
 }
 
+// The shape covers the cabin too, so the oversized ball meets a car nearer its middle: a
+// strike goes along the ground rather than lofting over the next car.
 void addCarBody(GameObject& car, float mass) {
-    car.addComponent<BoxCollider>()->size = {2, 1, 4};
-    auto body = car.addComponent<PhysicsBody>();
-    body->mass = mass;
+    auto shape = car.addComponent<BoxCollider>();
+    shape->size = {2, 2, 4};
+    shape->center = {0, 0.5f, 0};
+    car.addComponent<PhysicsBody>()->mass = mass;
 }
 
 Ref<GameObject> playerCar(Engine& e, int index) {
@@ -74,7 +83,14 @@ Ref<GameObject> playerCar(Engine& e, int index) {
     });
 }
 
-Ref<GameObject> computerCar(Engine& e, const std::string& name, bool friendly) {
+// How a computer car drives; the level's coach adds the skill of its side.
+struct DriverStats {
+    float maxSpeed = 80;
+    float detectorRadius = 100;
+};
+
+Ref<GameObject> computerCar(Engine& e, const std::string& name, bool friendly,
+                            DriverStats stats = {}) {
     return cached(e, name, [&](GameObject& car) {
         car.setTag("AI");
         addCarBody(car, 1.5f);
@@ -84,8 +100,20 @@ Ref<GameObject> computerCar(Engine& e, const std::string& name, bool friendly) {
         // Team-mates knock the ball at the far goal, opponents at the player's own.
         ai->pushTarget = true;
         ai->pushTowards = {0, 0, friendly ? 60.0f : -60.0f};
-        ai->maxSpeed = 80;
-        ai->detectorRadius = 100;
+        ai->maxSpeed = stats.maxSpeed;
+        ai->detectorRadius = stats.detectorRadius;
+        car.addComponent<GetClosestBall>()->ai = ai;
+        car.addComponent<BallStriker>()->ai = ai;
+        if (!friendly) {
+            // Just ahead of the nose: a car in its way is one worth barging, and it is back
+            // on the ball as soon as that car is out of the way.
+            auto detector = e.createObject("CarDetector", &car);
+            detector->transform().setLocalPosition({0, 1.0f, 4.5f});
+            auto volume = detector->addComponent<BoxCollider>();
+            volume->isTrigger = true;
+            volume->size = {3, 1.6f, 4};
+            detector->addComponent<AIDetector>()->ai = ai;
+        }
         car.addComponent<RelocatePlayer>();
         addCarParts(e, car);
         dressCar(e, car, friendly ? kFriendLivery : kOpponentLivery);
@@ -128,6 +156,60 @@ Ref<GameObject> point(Engine& e, GameObject& parent, const char* name, Vec3 at, 
     return p;
 }
 
+// Who the computer cars of a versus level are: the skill of each side and, for the levels past
+// the difficulty table, opposing cars of their own with their own speed and detector.
+struct LevelTeams {
+    AICoach::Skill friends;
+    AICoach::Skill opponents;
+    const char* ownOpponents = nullptr;  // template name prefix; shared templates when unset
+    DriverStats opponentStats;
+};
+
+constexpr AICoach::Skill kFriends{
+    .reactionTime = 0.25f, .anticipation = 0.3f, .aim = 0.7f, .power = 1.0f, .positioning = 0.85f};
+
+LevelTeams teamsOf(int index) {
+    LevelTeams t{
+        .friends = kFriends, .opponents = {}, .ownOpponents = nullptr, .opponentStats = {}};
+    switch (index) {
+        case 1:
+            t.opponents = {.reactionTime = 0.45f,
+                           .anticipation = 0.1f,
+                           .aim = 0.5f,
+                           .power = 1.0f,
+                           .positioning = 0.5f};
+            break;
+        case 2:
+            t.opponents = {.reactionTime = 0.3f,
+                           .anticipation = 0.25f,
+                           .aim = 0.6f,
+                           .power = 1.1f,
+                           .positioning = 0.7f};
+            break;
+        case 4:
+            t.opponents = {.reactionTime = 0.18f,
+                           .anticipation = 0.35f,
+                           .aim = 0.75f,
+                           .power = 1.15f,
+                           .positioning = 0.85f};
+            t.ownOpponents = "ProOpponentCar_";
+            t.opponentStats = {.maxSpeed = 110, .detectorRadius = 130};
+            break;
+        case 5:
+            t.opponents = {.reactionTime = 0.1f,
+                           .anticipation = 0.45f,
+                           .aim = 0.9f,
+                           .power = 1.3f,
+                           .positioning = 0.95f};
+            t.ownOpponents = "StarOpponentCar_";
+            t.opponentStats = {.maxSpeed = 130, .detectorRadius = 150};
+            break;
+        default:
+            break;
+    }
+    return t;
+}
+
 Ref<GameObject> level(Engine& e, int index, bool freeKick, bool timeMode) {
     return cached(e, "Level" + std::to_string(index), [&](GameObject& root) {
         auto lm = root.addComponent<LevelModel_Handler>();
@@ -139,7 +221,7 @@ Ref<GameObject> level(Engine& e, int index, bool freeKick, bool timeMode) {
         lm->cutSceneDuration = 0;
         // Free kicks start close to the opposing goal; a versus kick-off at the centre.
         lm->playerSpawnPoint =
-            point(e, root, "PlayerSpawn", {0, kCarHeight, freeKick ? 8.0f : -24.0f}, 0);
+            point(e, root, "PlayerSpawn", {0, kCarHeight, freeKick ? 8.0f : -46.0f}, 0);
         lm->ballSpawnPoint =
             point(e, root, "BallSpawn", {0, kBallRadius + 0.05f, freeKick ? 24.0f : 0.0f}, 0);
 
@@ -156,8 +238,36 @@ Ref<GameObject> level(Engine& e, int index, bool freeKick, bool timeMode) {
         for (int c = 0; c < kPlayerCarCount; ++c)
             lm->AllPlayer_FriendsCars.push_back(
                 computerCar(e, std::string("FriendCar_") + kCars[c].name, true));
+        LevelTeams teams = teamsOf(index);
         for (int n = 0; n < 3; ++n)
-            lm->AllNPC.push_back(computerCar(e, "OpponentCar_" + std::to_string(n), false));
+            lm->AllNPC.push_back(teams.ownOpponents
+                                     ? computerCar(e, teams.ownOpponents + std::to_string(n), false,
+                                                   teams.opponentStats)
+                                     : computerCar(e, "OpponentCar_" + std::to_string(n), false));
+        if (freeKick && timeMode) {
+            // A keeper on the navigation mesh who goes after the ball: against the clock the
+            // player has to beat someone.
+            auto keeper = e.createObject("Keeper", &root);
+            keeper->setTag("AI");
+            keeper->transform().setLocalPosition({0, kCarHeight, 44});
+            keeper->transform().setLocalRotation(Quat::euler(0, 180, 0));
+            auto shape = keeper->addComponent<BoxCollider>();
+            shape->size = {2, 2, 4};
+            shape->center = {0, 0.5f, 0};
+            auto body = keeper->addComponent<PhysicsBody>();
+            body->isKinematic = true;
+            keeper->addComponent<NavAgent>();
+            auto driver = keeper->addComponent<SimpleCarAI_Handler>();
+            driver->maxSpeed = 9;
+            driver->_rigidBody = body;
+            addCarParts(e, *keeper);
+            dressCar(e, *keeper, kOpponentLivery);
+        }
+        if (!freeKick) {
+            auto coach = root.addComponent<AICoach>();
+            coach->friends = teams.friends;
+            coach->opponents = teams.opponents;
+        }
 
         lm->friendlyCar1 = point(e, root, "FriendSpawn1", {-14, kCarHeight, -30}, 0);
         lm->friendlyCar2 = point(e, root, "FriendSpawn2", {14, kCarHeight, -30}, 0);

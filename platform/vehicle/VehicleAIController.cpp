@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/vehicle/BrakeZone.h"
 #include "platform/vehicle/VehicleController.h"
@@ -23,10 +24,19 @@ constexpr float kFullLockAngle = 25;
 // Beyond this angle it slows towards kTurnSpeed so it can turn round tightly.
 constexpr float kSlowTurnAngle = 45;
 constexpr float kTurnSpeed = 10;  // units per second
+constexpr float kLineUpSpeed = 13;
 // Trying to drive but slower than this counts as blocked (units per second).
 constexpr float kBlockedSpeed = 1.5f;
-constexpr float kBlockedTime = 1.0f;
-constexpr float kReverseTime = 1.0f;
+constexpr float kBlockedTime = 0.6f;
+constexpr float kReverseTime = 0.8f;
+// Less than this far in that long while driving counts as stuck too.
+constexpr float kProgressWindow = 1.5f;
+constexpr float kProgressDistance = 1.5f;
+
+float flatDistance(Vec3 a, Vec3 b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
 
 // Whether a point lies inside a zone's shape; shapes it cannot test count as inside, as the
 // trigger said so.
@@ -53,6 +63,12 @@ void VehicleAIController::fields(FieldVisitor& v) {
     v("friendly", friendly);
     v("pushTarget", pushTarget);
     v("pushTowards", pushTowards);
+    v("holdStation", holdStation);
+    v("station", station);
+    v("areaMin", areaMin);
+    v("areaMax", areaMax);
+    v("reactionTime", reactionTime);
+    v("anticipation", anticipation);
 }
 
 void VehicleAIController::setTargetProvider(std::function<Ref<GameObject>()> provider) {
@@ -70,7 +86,10 @@ void VehicleAIController::onStart() {
     zones_.clear();
     zoneLimit_ = 0;
     zonesInside_ = 0;
-    blockedTime_ = reverseTime_ = lastSteer_ = 0;
+    blockedTime_ = reverseTime_ = lastSteer_ = lookTimer_ = progressTime_ = 0;
+    seenTarget_ = nullptr;
+    noticed_.clear();
+    progressFrom_ = transform().position();
     vehicle_ = gameObject().getComponent<VehicleController>();
     makeDetector();
     if (!chaseTarget && targetProvider()) chaseTarget = targetProvider()();
@@ -97,6 +116,9 @@ void VehicleAIController::makeDetector() {
 }
 
 void VehicleAIController::onDisable() {
+    // Overlaps are dropped silently while disabled; they enter again when it is back.
+    noticed_.clear();
+    noticedColliders_.clear();
     if (!vehicle_) vehicle_ = gameObject().getComponent<VehicleController>();
     if (vehicle_) vehicle_->setInputs(0, 0, 1);
     blockedTime_ = 0;
@@ -104,6 +126,15 @@ void VehicleAIController::onDisable() {
 }
 
 void VehicleAIController::onTriggerEnter(Collider& other) {
+    // Another driver's car inside the detector (its solid shape, not its own detector).
+    if (!other.isTrigger)
+        if (auto body = other.attachedBody())
+            if (auto driver = body->gameObject().getComponent<VehicleAIController>();
+                driver && driver.get() != this) {
+                noticed_.push_back(driver);
+                noticedColliders_.push_back(other.self<Collider>());
+                return;
+            }
     Ref<BrakeZone> zone = other.gameObject().getComponentInParent<BrakeZone>();
     if (!zone) return;
     for (auto& z : zones_)
@@ -115,6 +146,12 @@ void VehicleAIController::onTriggerEnter(Collider& other) {
 }
 
 void VehicleAIController::onTriggerExit(Collider& other) {
+    for (size_t i = 0; i < noticedColliders_.size(); ++i)
+        if (noticedColliders_[i].get() == &other) {
+            noticed_.erase(noticed_.begin() + static_cast<long>(i));
+            noticedColliders_.erase(noticedColliders_.begin() + static_cast<long>(i));
+            return;
+        }
     for (auto it = zones_.begin(); it != zones_.end(); ++it)
         if (it->collider.get() == &other) {
             if (--it->overlaps <= 0) zones_.erase(it);
@@ -137,6 +174,86 @@ void VehicleAIController::updateZoneLimit() {
     }
 }
 
+Vec3 VehicleAIController::perceivedTarget(float dt) {
+    // A fresh look every reactionTime; between looks it reckons on from what it last saw, so a
+    // slow driver misjudges a ball that bounces or is struck.
+    Vec3 now = chaseTarget->transform().position();
+    if (chaseTarget != seenTarget_ || lookTimer_ <= 0) {
+        seenTarget_ = chaseTarget;
+        seen_ = now;
+        seenVelocity_ = {};
+        if (auto body = chaseTarget->getComponent<PhysicsBody>()) seenVelocity_ = body->velocity();
+        seenVelocity_.y = 0;
+        lookTimer_ = reactionTime;
+    } else {
+        lookTimer_ -= dt;
+        seen_ += seenVelocity_ * dt;
+    }
+    // Leads a moving target, less so when close to it.
+    float gap = flatDistance(transform().position(), seen_);
+    float lead = anticipation * std::min(1.0f, gap / 12.0f);
+    return seen_ + seenVelocity_ * lead;
+}
+
+Vec3 VehicleAIController::approachPoint(Vec3 target) const {
+    const Transform& t = transform();
+    Vec3 car = t.position();
+    Vec3 toGoal = Vec3{pushTowards.x - target.x, 0, pushTowards.z - target.z}.normalized();
+    Vec3 fromCar{target.x - car.x, 0, target.z - car.z};
+    float dist = fromCar.length();
+    if (dist < 1e-3f) return target + toGoal * 3.0f;
+    float align = dot(fromCar * (1 / dist), toGoal);
+    Vec3 nose = t.forward();
+    nose = Vec3{nose.x, 0, nose.z}.normalized();
+    float facing = dot(nose, fromCar * (1 / dist));  // 1: nose straight at the target
+    // Behind it and pointing at it, or close and roughly right: drive at its back.
+    if ((align > 0.7f && facing > 0.64f) || (align > 0.3f && dist < 10 && facing > 0.6f))
+        return dist > 4 ? target - toGoal * 0.5f : target + toGoal * 2.0f;
+    Vec3 side{toGoal.z, 0, -toGoal.x};
+    if (dot(car - target, side) < 0) side = -side;
+    if (dot(car - target, toGoal) > 0) {
+        // On the wrong side: round the ball wide, on the side it is already on, without
+        // touching it towards its own goal, and come back in from well behind it.
+        return inArea(target - toGoal * 12.0f + side * 8.0f);
+    }
+    // Beside or behind: drop in behind it, far enough back to turn in line.
+    float back = std::clamp(dist * 0.7f, 5.0f, 14.0f);
+    return inArea(target - toGoal * back + side * ((1 - align) * 3.0f));
+}
+
+Vec3 VehicleAIController::inArea(Vec3 p) const {
+    if (areaMin.x >= areaMax.x || areaMin.z >= areaMax.z) return p;
+    return {std::clamp(p.x, areaMin.x, areaMax.x), p.y, std::clamp(p.z, areaMin.z, areaMax.z)};
+}
+
+int VehicleAIController::noticedTeamMates() const {
+    int n = 0;
+    for (size_t i = 0; i < noticed_.size(); ++i) {
+        const auto& d = noticed_[i];
+        if (!d || d->friendly != friendly) continue;
+        bool seen = false;
+        for (size_t j = 0; j < i; ++j) seen = seen || noticed_[j] == d;
+        n += !seen;
+    }
+    return n;
+}
+
+float VehicleAIController::avoidTeamMates(float steer) const {
+    // Team-mates inside the detector and in the way are passed rather than rammed.
+    const Transform& t = transform();
+    float aimGap = flatDistance(t.position(), aim_);
+    for (const auto& d : noticed_) {
+        if (!d || d->friendly != friendly || !d->isActiveAndEnabled()) continue;
+        if (chaseTarget && &d->gameObject() == chaseTarget.get()) continue;
+        Vec3 local = t.rotation().inverse() * (d->transform().position() - t.position());
+        if (local.z <= 0 || local.z > 10 || std::fabs(local.x) > 3.5f) continue;
+        if (local.z > aimGap) continue;
+        float push = 0.7f * (1 - local.z / 10);
+        steer += local.x > 0 ? -push : push;
+    }
+    return std::clamp(steer, -1.0f, 1.0f);
+}
+
 void VehicleAIController::onPhysicsStep() {
     if (!vehicle_) vehicle_ = gameObject().getComponent<VehicleController>();
     if (!vehicle_) return;
@@ -151,33 +268,31 @@ void VehicleAIController::onPhysicsStep() {
     }
 
     const Transform& t = transform();
-    Vec3 aim = chaseTarget->transform().position();
-    if (pushTarget) {
-        // Line up behind the target, seen from where it should go, before driving through it.
-        Vec3 toGoal{pushTowards.x - aim.x, 0, pushTowards.z - aim.z};
-        toGoal = toGoal.normalized();
-        Vec3 fromTarget{t.position().x - aim.x, 0, t.position().z - aim.z};
-        float behind = -dot(fromTarget.normalized(), toGoal);
-        if (behind < 0.6f && fromTarget.length() > 1.0f) {
-            Vec3 side{toGoal.z, 0, -toGoal.x};
-            if (dot(fromTarget, side) < 0) side = -side;
-            // Ahead of the target: swing wide round it; beside it: drop in behind it.
-            aim = aim - toGoal * 5.0f + (behind < 0 ? side * 6.0f : Vec3{});
-        } else {
-            aim = aim + toGoal * 2.0f;
-        }
+    Vec3 target = perceivedTarget(dt);
+    bool atStation = false;
+    if (holdStation) {
+        aim_ = station;
+        atStation = flatDistance(t.position(), station) < 2.5f;
+    } else {
+        aim_ = pushTarget ? approachPoint(target) : target;
     }
-    Vec3 local = t.rotation().inverse() * (aim - t.position());
+    // At its station it faces the target instead of the station itself.
+    Vec3 look = atStation ? target : aim_;
+    Vec3 local = t.rotation().inverse() * (look - t.position());
     float angle = std::atan2(local.x, local.z) * kRadToDeg;
     float steer = std::clamp(angle / kFullLockAngle, -1.0f, 1.0f);
     // Straight behind, keep turning the way it already turns rather than flip-flopping.
     if (std::fabs(angle) > 150 && lastSteer_ != 0) steer = std::copysign(1.0f, lastSteer_);
+    steer = avoidTeamMates(steer);
     lastSteer_ = steer;
 
+    float speed = vehicle_->forwardSpeed();
     if (reverseTime_ > 0) {
         reverseTime_ -= dt;
         // Opposite lock while backing swings the nose round towards the target.
         vehicle_->setInputs(-1, -steer, 0);
+        // Backed into something as well: give up backing and try forwards again.
+        if (reverseTime_ < kReverseTime - 0.3f && std::fabs(speed) < 0.3f) reverseTime_ = 0;
         return;
     }
 
@@ -187,8 +302,17 @@ void VehicleAIController::onPhysicsStep() {
         float share = std::min((offAngle - kSlowTurnAngle) / kSlowTurnAngle, 1.0f);
         limit = std::min(limit, limit + (kTurnSpeed - limit) * share);
     }
+    if (!holdStation && pushTarget && !(aim_ == target) &&
+        flatDistance(t.position(), target) < 15 && offAngle > 20) {
+        // Lining up close to the ball: slow enough to turn in behind it rather than loop.
+        limit = std::min(limit, kLineUpSpeed);
+    }
+    if (holdStation) {
+        // Arrives at its station rather than overshooting it; waits there.
+        float gap = flatDistance(t.position(), station);
+        limit = atStation ? (offAngle > 30 ? 3.0f : 0.0f) : std::min(limit, 3.0f + gap * 1.2f);
+    }
 
-    float speed = vehicle_->forwardSpeed();
     float error = limit - speed;
     float throttle = std::clamp(error * 0.5f, 0.0f, 1.0f);
     float brake = error < -0.5f ? std::clamp(-error / 3.0f, 0.0f, 1.0f) : 0.0f;
@@ -196,8 +320,19 @@ void VehicleAIController::onPhysicsStep() {
 
     bool blocked = throttle > 0.5f && std::fabs(speed) < kBlockedSpeed;
     blockedTime_ = blocked ? blockedTime_ + dt : 0.0f;
+    // Pressing on but getting nowhere (wedged on a car, a post or the ball in a corner).
+    progressTime_ += dt;
+    bool waiting = holdStation && atStation;
+    if (progressTime_ >= kProgressWindow) {
+        bool stuck = !waiting && flatDistance(t.position(), progressFrom_) < kProgressDistance;
+        progressTime_ = 0;
+        progressFrom_ = t.position();
+        if (stuck) blockedTime_ = kBlockedTime + 1;
+    }
     if (blockedTime_ > kBlockedTime) {
         blockedTime_ = 0;
+        progressTime_ = 0;
+        progressFrom_ = t.position();
         reverseTime_ = kReverseTime;
     }
 }

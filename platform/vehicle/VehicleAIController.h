@@ -33,6 +33,18 @@ public:
     // from that point, then drives through. Off, it drives straight at the target.
     bool pushTarget = false;
     Vec3 pushTowards;
+    // A place to hold instead of going for the target (covering a goal, waiting for a pass):
+    // the driver goes there, stops and waits facing the target. Cars it chases ignore it.
+    bool holdStation = false;
+    Vec3 station;
+    // Where the car can drive (ground-plane corners, world): a lining-up point beyond it is
+    // pulled back inside, so a ball by a wall is taken along the wall instead of into it.
+    // Unset (min == max) for none.
+    Vec3 areaMin, areaMax;
+    // Skill: seconds between fresh looks at where the target is, and how far ahead (seconds of
+    // the target's own velocity) it aims.
+    float reactionTime = 0.1f;
+    float anticipation = 0.3f;
 
     void fields(FieldVisitor& v) override;
 
@@ -47,6 +59,9 @@ public:
     Ref<SphereCollider> detector() const { return detector_; }
     // Backing away from something it was stuck against.
     bool reversing() const { return reverseTime_ > 0; }
+    // Where it steers now (world), and how many drivers of its own side its detector holds.
+    Vec3 aimPoint() const { return aim_; }
+    int noticedTeamMates() const;
 
 protected:
     void onStart() override;
@@ -64,6 +79,10 @@ private:
 
     void makeDetector();
     void updateZoneLimit();
+    Vec3 perceivedTarget(float dt);
+    Vec3 approachPoint(Vec3 target) const;
+    Vec3 inArea(Vec3 p) const;
+    float avoidTeamMates(float steer) const;
 
     Ref<VehicleController> vehicle_;
     Ref<SphereCollider> detector_;
@@ -73,6 +92,14 @@ private:
     float blockedTime_ = 0;
     float reverseTime_ = 0;
     float lastSteer_ = 0;
+    float lookTimer_ = 0;  // until the next fresh look at the target
+    Vec3 seen_, seenVelocity_;
+    Ref<GameObject> seenTarget_;
+    Vec3 aim_;
+    Vec3 progressFrom_;  // where it stood when the progress watch began
+    float progressTime_ = 0;
+    std::vector<Ref<VehicleAIController>> noticed_;  // other drivers inside the detector
+    std::vector<Ref<Collider>> noticedColliders_;    // which of their shapes, entry for entry
 };
 
 }  // namespace cs

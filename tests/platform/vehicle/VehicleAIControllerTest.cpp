@@ -6,10 +6,12 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/vehicle/BrakeZone.h"
+#include "tests/support/PhysicsTestWorld.h"
 #include "tests/support/VehicleArena.h"
 
 using namespace cs;
 using cs::test::flatDistance;
+using cs::test::PhysicsShapes;
 using cs::test::VehicleArena;
 
 namespace {
@@ -223,3 +225,77 @@ TEST(VehicleAIController, DisabledDriverLetsTheCarStop) {
 }
 
 }  // namespace
+
+TEST(VehicleAIController, HoldsItsStationFacingTheTarget) {
+    VehicleArena arena;
+    auto target = arena.marker({20, kCarY, 10});
+    auto driver = arena.addDriver({-30, kCarY, -20}, 0, target);
+    driver->holdStation = true;
+    driver->station = {-5, 0, 5};
+    auto atPost = [&] {
+        return flatDistance(driver->transform().position(), driver->station) < 3.0f &&
+               std::fabs(driver->gameObject().getComponent<VehicleController>()->forwardSpeed()) <
+                   1;
+    };
+    EXPECT_GT(arena.runUntil(atPost, 8.0), 0);
+    // Waiting there, not creeping off.
+    arena.seconds(2);
+    EXPECT_LT(flatDistance(driver->transform().position(), driver->station), 4.0f);
+}
+
+TEST(VehicleAIController, LinesUpBehindTheBallBeforeDrivingThrough) {
+    struct Case {
+        const char* name;
+        Vec3 car;
+        float heading;
+        bool throughBall;
+    };
+    // The goal is at -x, the ball at the origin.
+    for (Case c : {Case{"on the wrong side", {-20, kCarY, 0}, 90, false},
+                   Case{"beside it", {0, kCarY, 20}, 180, false},
+                   Case{"behind it and facing it", {20, kCarY, 1}, -90, true}}) {
+        SCOPED_TRACE(c.name);
+        VehicleArena arena;
+        auto ball = arena.marker({0, 2.5f, 0});
+        auto driver = arena.addDriver(c.car, c.heading, ball);
+        driver->pushTarget = true;
+        driver->pushTowards = {-45, 0, 0};
+        driver->anticipation = 0;
+        arena.frames(2);
+        Vec3 aim = driver->aimPoint();
+        if (c.throughBall) {
+            EXPECT_LT(flatDistance(aim, ball->transform().position()), 3.0f);
+            continue;
+        }
+        // Behind the ball as seen from the goal, and off the line so it does not touch it.
+        EXPECT_GT(aim.x, 4.0f);
+        if (c.car.x < 0) {
+            EXPECT_GT(std::fabs(aim.z), 6.0f);
+        }
+    }
+}
+
+TEST(VehicleAIController, GetsOutFromAgainstAnotherCarAtOnce) {
+    VehicleArena arena;
+    // A heavy car parked across its nose, the target right behind it.
+    auto blocker = arena.addCar({0, kCarY, 4}, 90);
+    blocker->gameObject().getComponent<PhysicsBody>()->setKinematic(true);
+    auto target = arena.marker({12, kCarY, 12});
+    auto driver = arena.addDriver({0, kCarY, 0}, 0, target);
+    auto caught = [&] { return distanceTo(*driver, *target) < 3.5f; };
+    EXPECT_GT(arena.runUntil(caught, 8.0), 0);
+}
+
+TEST(VehicleAIController, NoticesTeamMatesInsideItsDetector) {
+    VehicleArena arena;
+    auto target = arena.marker({40, kCarY, 0});
+    auto driver = arena.addDriver({0, kCarY, 0}, 90, target);
+    driver->detectorRadius = 100;  // 10 units
+    auto mate = arena.addDriver({6, kCarY, 6}, 0, target);
+    auto rival = arena.addDriver({-6, kCarY, -6}, 0, target);
+    rival->friendly = true;
+    for (auto* d : {&driver, &mate, &rival}) (*d)->setEnabled(false);
+    driver->setEnabled(true);
+    arena.frames(3);
+    EXPECT_EQ(driver->noticedTeamMates(), 1);
+}

@@ -1,0 +1,33 @@
+#include "game/level/GetClosestBall.h"
+
+#include "game/arena/PortingStatus.h"
+#include "platform/core/Engine.h"
+
+using namespace cs;
+
+void GetClosestBall::fields(FieldVisitor& v) {
+    v("currentScore", currentScore);
+    v("ai", ai);
+}
+
+void GetClosestBall::operations(OperationList<GetClosestBall>& ops) {
+    ops.op("AssignTarget", &GetClosestBall::AssignTarget);
+}
+
+void GetClosestBall::onStart() {
+    AssignTarget();
+}
+
+void GetClosestBall::AssignTarget() {
+    if (ai) ai->chaseTarget = GetNearestTarget();
+}
+
+Ref<GameObject> GetClosestBall::GetNearestTarget() {
+    return engine().findWithTag("Balls");
+}
+
+void GetClosestBall::onUpdate() {
+    // A car that the detector chose stays the target; a ball is kept on a ball.
+    if (!ai || !ai->chaseTarget || !ai->chaseTarget->getComponent<PortingStatus>()) return;
+    AssignTarget();
+}
