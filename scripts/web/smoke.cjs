@@ -19,6 +19,8 @@ const puppeteer = require(path.join(tools, 'node_modules', 'puppeteer-core'));
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 const bench = process.argv.includes('--bench');
 const teamName = 'WEB KINGS';
+// What the page printed (the game's log among it), for a look after a run.
+const consoleLog = path.join(buildDir, bench ? 'bench-console.log' : 'smoke-console.log');
 
 const types = {
     '.html': 'text/html; charset=utf-8',
@@ -115,6 +117,7 @@ async function openPage(browser, url, width, height) {
     page.on('pageerror', (e) => page.errors.push(String(e)));
     page.on('console', (m) => {
         if (m.type() === 'error') page.errors.push(m.text());
+        fs.appendFileSync(consoleLog, m.text() + '\n');
     });
     const started = Date.now();
     await page.goto(url, { waitUntil: 'load', timeout: 120000 });
@@ -233,6 +236,10 @@ async function smoke(url) {
         if (after !== teamName) fail('after a reload team_name reads "' + after + '"');
         console.log('smoke: team_name survived a reload');
         if (page.errors.length) fail('the page reported errors:\n' + page.errors.join('\n'));
+        // The game says so at start-up when it goes without sound or a window.
+        const startup = fs.readFileSync(consoleLog, 'utf8').split('\n')
+                            .filter((l) => l.startsWith('carsoccer:') || l.includes('font'));
+        if (startup.length) fail('the game started short of something:\n' + startup.join('\n'));
         await page.close();
     } finally {
         await browser.close();
@@ -267,6 +274,7 @@ async function benchmark(url) {
 
 (async () => {
     if (!fs.existsSync(path.join(buildDir, 'index.html'))) fail('no index.html in ' + buildDir);
+    fs.writeFileSync(consoleLog, '');
     const server = await serve(buildDir);
     const url = 'http://127.0.0.1:' + server.address().port + '/';
     try {
