@@ -4,27 +4,27 @@
 set -euo pipefail
 
 case "${1:-}" in
-    web)
-        packages=(
-            build-essential emscripten cmake ninja-build pkg-config dpkg-dev xz-utils tcl
-            libtweeny-dev libglm-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev
-        )
-        ;;
-    web-test)
-        packages=(chromium fonts-dejavu-core)
-        # Debian's npm, unless a node of another origin already brings its own.
-        command -v npm >/dev/null || packages+=(npm)
-        ;;
-    "")
-        packages=(
-  build-essential cmake ninja-build pkg-config clang-format
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev librecast-dev libtweeny-dev
-  libsqlite3-dev libstb-dev fonts-dejavu-core libglm-dev libimgui-dev
-  libgl1 libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
-  libgtest-dev libgmock-dev libbenchmark-dev
-)
-        ;;
-    *) echo "deps.sh: unknown group $1" >&2; exit 2 ;;
+  web)
+    packages=(
+      build-essential emscripten cmake ninja-build pkg-config dpkg-dev xz-utils tcl
+      libtweeny-dev libglm-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev
+    )
+    ;;
+  web-test)
+    packages=(chromium fonts-dejavu-core)
+    # Debian's npm, unless a node of another origin already brings its own.
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
+  "")
+    packages=(
+      build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev
+      libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev librecast-dev libtweeny-dev
+      libsqlite3-dev libstb-dev fonts-dejavu-core libglm-dev libimgui-dev
+      libgl1 libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
+      libgtest-dev libgmock-dev libbenchmark-dev
+    )
+    ;;
+  *) echo "deps.sh: unknown group $1" >&2; exit 2 ;;
 esac
 
 missing=()
