@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game builds and runs with, when any is missing.
-# `web` adds what the web build needs, `web-test` what its tests in node and Chromium need.
+# `web` installs what the web build needs instead, `web-test` what its tests in node and
+# Chromium need.
 set -euo pipefail
 
+packages=(
+  build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev librecast-dev libtweeny-dev
+  libsqlite3-dev libstb-dev fonts-dejavu-core libglm-dev libimgui-dev
+  libgl1 libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
 case "${1:-}" in
+  "") ;;
   web)
     packages=(
       build-essential emscripten cmake ninja-build pkg-config dpkg-dev xz-utils tcl
@@ -14,15 +23,6 @@ case "${1:-}" in
     packages=(chromium fonts-dejavu-core)
     # Debian's npm, unless a node of another origin already brings its own.
     command -v npm >/dev/null || packages+=(npm)
-    ;;
-  "")
-    packages=(
-      build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev
-      libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev librecast-dev libtweeny-dev
-      libsqlite3-dev libstb-dev fonts-dejavu-core libglm-dev libimgui-dev
-      libgl1 libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
-      libgtest-dev libgmock-dev libbenchmark-dev
-    )
     ;;
   *) echo "deps.sh: unknown group $1" >&2; exit 2 ;;
 esac
