@@ -4,24 +4,48 @@
 #include "content/Scenes.h"
 #include "content/Sounds.h"
 #include "platform/device/Network.h"
+#include "platform/device/Settings.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/sdk/OfflineSdks.h"
 
 namespace cs {
 
 struct GameSession::Backends {
-    explicit Backends(Engine& e) : physics(e), nav(e), autopilot(e) {}
+    Backends(Engine& e, OfflineSdkSettings sdkSettings)
+        : physics(e), nav(e), autopilot(e), sdks(e, std::move(sdkSettings)) {}
     PhysicsWorld physics;
     NavMeshSystem nav;
     Autopilot autopilot;
+    OfflineSdks sdks;
 };
 
-GameSession::GameSession(EngineOptions options, PrefsStore& prefs)
-    : engine_(options), backends_(std::make_unique<Backends>(engine_)) {
+namespace {
+
+OfflineSdkSettings sdkSettings(const EngineOptions& options, const std::filesystem::path& dataDir) {
+    OfflineSdkSettings s = OfflineSdkSettings::fromSettings(Settings::current());
+    s.seed = options.seed;
+    if (!dataDir.empty()) s.eventsFile = dataDir / "events.sqlite3";
+    return s;
+}
+
+}  // namespace
+
+GameSession::GameSession(EngineOptions options, PrefsStore& prefs,
+                         const std::filesystem::path& dataDir)
+    : engine_(options),
+      backends_(std::make_unique<Backends>(engine_, sdkSettings(options, dataDir))) {
     engine_.setPrefs(&prefs);
-    // Headless runs see no network unless a script says so; a windowed game asks the device.
-    if (!options.headless) engine_.setNetworkProbe([] { return networkReachable(); });
+    // Headless runs see no network unless a script says so; a windowed game asks the device
+    // unless the settings say "on" or "off".
+    if (!options.headless) {
+        std::string network = Settings::current().getString("device.network", "device");
+        if (network == "on" || network == "off")
+            engine_.setNetworkOverride(network == "on");
+        else
+            engine_.setNetworkProbe([] { return networkReachable(); });
+    }
     content::registerGameClips();
     content::registerScenes(engine_);
 }
@@ -34,6 +58,10 @@ GameSession::~GameSession() {
 
 Autopilot& GameSession::autopilot() {
     return backends_->autopilot;
+}
+
+OfflineSdks& GameSession::sdks() {
+    return backends_->sdks;
 }
 
 bool GameSession::setBodyVelocity(GameObject& object, Vec3 velocity) {

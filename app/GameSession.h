@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/core/Engine.h"
@@ -7,17 +8,21 @@
 namespace cs {
 
 class Autopilot;
+class OfflineSdks;
 
 // One run of the game: the engine with its backends and the game's scenes registered.
 class GameSession {
 public:
-    GameSession(EngineOptions options, PrefsStore& prefs);
+    // The analytics events go to `dataDir`/events.sqlite3; an empty path keeps them in memory.
+    GameSession(EngineOptions options, PrefsStore& prefs,
+                const std::filesystem::path& dataDir = {});
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
     Engine& engine() { return engine_; }
     Autopilot& autopilot();
+    OfflineSdks& sdks();
 
     // Sets the velocity of the body on `object`; false when it has none.
     static bool setBodyVelocity(GameObject& object, Vec3 velocity);

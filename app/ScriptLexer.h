@@ -21,4 +21,14 @@ struct LexResult {
 };
 LexResult lexLine(std::string_view line);
 
+// The parts of a `TYPE`, `TYPE[i]`, `TYPE[i].MEMBER` or `TYPE.MEMBER` word, TYPE and MEMBER
+// identifiers and i decimal digits; nothing for a word of another form. Read in one pass
+// however long the word.
+struct ComponentForm {
+    std::string_view type;
+    std::optional<std::string_view> index;
+    std::string_view member;  // empty when there is none
+};
+std::optional<ComponentForm> splitComponentWord(std::string_view word);
+
 }  // namespace cs::console

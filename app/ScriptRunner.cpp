@@ -5,8 +5,8 @@
 #include <istream>
 #include <optional>
 #include <ostream>
-#include <regex>
 
+#include "app/AdConsole.h"
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/UiQuery.h"
@@ -26,6 +26,10 @@ using console::quote;
 using console::Word;
 
 namespace {
+
+// One command runs at most this many frames: over four hours of game time at 60 fps, and a few
+// minutes of real time headless, where a typo such as `wait 1e30` would otherwise run for days.
+constexpr int32_t kMaxFramesPerCommand = 1'000'000;
 
 struct ScriptError {
     std::string message;
@@ -157,21 +161,19 @@ struct ComponentWord {
 };
 
 std::optional<ComponentWord> parseComponentWord(std::string_view word) {
-    static const std::regex form(
-        R"(^([A-Za-z_][A-Za-z0-9_]*)(\[([0-9]+)\])?(\.([A-Za-z_][A-Za-z0-9_]*))?$)");
-    std::cmatch m;
-    if (!std::regex_match(word.begin(), word.end(), m, form)) return std::nullopt;
-    const ComponentTypeInfo* type = TypeRegistry::instance().find(m[1].str());
+    auto form = console::splitComponentWord(word);
+    if (!form) return std::nullopt;
+    const ComponentTypeInfo* type = TypeRegistry::instance().find(std::string(form->type));
     if (!type) return std::nullopt;
     ComponentWord w;
     w.type = type;
-    if (m[3].matched) {
-        w.indexText = m[3].str();
+    if (form->index) {
+        w.indexText = *form->index;
         auto i = console::parseInt(w.indexText);
         if (!i) fail("bad index in '" + std::string(word) + "'");
         w.index = *i;
     }
-    if (m[5].matched) w.member = m[5].str();
+    w.member = form->member;
     return w;
 }
 
@@ -245,7 +247,7 @@ ScriptRunner::~ScriptRunner() {
 }
 
 void ScriptRunner::emit(const std::string& line) {
-    s_->out << "[" << s_->frames() << "] " << line << "\n";
+    s_->out << "[" << s_->frames() << "] " << console::escapeControls(line) << "\n";
 }
 
 int ScriptRunner::run(std::istream& script) {
@@ -260,7 +262,8 @@ int ScriptRunner::run(std::istream& script) {
             execute(lexed.words);
         } catch (const ScriptError& e) {
             s_->out.flush();
-            s_->err << "script error at line " << s_->line << ": " << e.message << "\n";
+            s_->err << "script error at line " << s_->line << ": "
+                    << console::escapeControls(e.message) << "\n";
             status = 2;
             break;
         } catch (const ExpectFailed& e) {
@@ -268,7 +271,7 @@ int ScriptRunner::run(std::istream& script) {
                 "expect failed at line " + std::to_string(s_->line) + ": " + e.message;
             emit(msg);
             s_->out.flush();
-            s_->err << msg << "\n";
+            s_->err << console::escapeControls(msg) << "\n";
             status = 1;
             break;
         }
@@ -307,6 +310,15 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
     auto runFrames = [&](int64_t n) {
         if (n < 0) fail("a negative number of frames");
         for (int64_t i = 0; i < n; ++i) s.engine().step();
+    };
+    // Seconds of game time as whole frames, within what one command may run.
+    auto framesOf = [&](float secs) {
+        const double frames = static_cast<double>(secs) * s.settings.fps;
+        if (frames > static_cast<double>(kMaxFramesPerCommand))
+            fail(cmd + " takes at most " +
+                 formatFloat(static_cast<float>(kMaxFramesPerCommand / s.settings.fps)) +
+                 " seconds at " + std::to_string(s.settings.fps) + " fps");
+        return std::llround(frames);
     };
     auto keyName = [&](const std::string& k) {
         if (k != "Escape" && k != "N") fail("unknown key " + k + " (Escape, N)");
@@ -372,7 +384,7 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         options.fps = s.settings.fps;
         options.seed = s.settings.seed;
         options.headless = true;
-        s.session = std::make_unique<GameSession>(options, s.prefs);
+        s.session = std::make_unique<GameSession>(options, s.prefs, s.settings.dataDir);
         Engine& e = s.session->engine();
         e.setNetworkOverride(s.network.value_or(false));
         if (!e.hasScene(index)) {
@@ -399,13 +411,16 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
     } else if (cmd == "frames") {
         argc(1, 1);
         afterBoot();
-        runFrames(intArg(1));
+        const int n = intArg(1);
+        if (n < 0 || n > kMaxFramesPerCommand)
+            fail("frames takes 0 to " + std::to_string(kMaxFramesPerCommand));
+        runFrames(n);
     } else if (cmd == "wait") {
         argc(1, 1);
         afterBoot();
         float secs = floatArg(1);
         if (secs < 0) fail("wait takes a time >= 0");
-        runFrames(std::llround(static_cast<double>(secs) * s.settings.fps));
+        runFrames(framesOf(secs));
     } else if (cmd == "load") {
         argc(1, 1);
         afterBoot();
@@ -480,8 +495,9 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         auto k = keyName(w[1].text);
         float secs = floatArg(2);
         if (secs < 0) fail("hold takes a time >= 0");
+        const int64_t frames = framesOf(secs);
         s.engine().input().pressKey(k);
-        runFrames(std::llround(static_cast<double>(secs) * s.settings.fps));
+        runFrames(frames);
         s.engine().input().releaseKey(k);
     } else if (cmd == "axis") {
         argc(2, 2);
@@ -536,6 +552,14 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         auto g = s.object(w[1]);
         if (!GameSession::setBodyVelocity(*g, {floatArg(2), floatArg(3), floatArg(4)}))
             fail(w[1].text + " has no physics body");
+
+    } else if (cmd == "ad") {
+        argc(1, 1);
+        afterBoot();
+        std::vector<std::string> lines;
+        std::string error;
+        if (!adCommand(s.session->sdks(), w[1].text, lines, error)) fail(error);
+        for (const auto& l : lines) emit(l);
 
         // ---- anywhere
     } else if (cmd == "get") {

@@ -20,8 +20,9 @@ public:
     struct Settings {
         uint64_t seed = 1;
         int fps = 60;
-        bool autopilot = false;  // the car drives itself from boot on
+        bool autopilot = false;                  // the car drives itself from boot on
         int shotWidth = 1280, shotHeight = 720;  // screenshot size
+        std::string dataDir;                     // where the events table goes; empty: memory
     };
     ScriptRunner(PrefsStore& prefs, Settings settings, std::ostream& out, std::ostream& err);
     ~ScriptRunner();

@@ -30,6 +30,21 @@ std::string quote(std::string_view s) {
     return out;
 }
 
+std::string escapeControls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out.push_back(c);
+            continue;
+        }
+        constexpr char kHex[] = "0123456789abcdef";
+        out += {'\\', 'x', kHex[u >> 4], kHex[u & 15]};
+    }
+    return out;
+}
+
 std::string describeObject(const GameObject& object) {
     std::string s = object.path() + " active=" + (object.activeInHierarchy() ? "true" : "false") +
                     " position=" + formatVec(object.transform().position());

@@ -14,6 +14,9 @@ std::string formatFloat(float f);
 std::string formatVec(Vec3 v);
 // Double-quoted, with " and \ escaped.
 std::string quote(std::string_view s);
+// Control characters as \xHH, so that text from a script or a label cannot move the cursor,
+// clear the screen or forge an output line.
+std::string escapeControls(std::string_view s);
 // `PATH active=BOOL position=(X, Y, Z)`, plus ` text="..."` when it carries a text label.
 std::string describeObject(const GameObject& object);
 

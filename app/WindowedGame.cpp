@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/core/Log.h"
+#include "platform/device/Display.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/GlContext.h"
@@ -28,8 +29,11 @@ namespace {
 class WindowedLoop {
 public:
     WindowedLoop(GlContext& context, const EngineOptions& options, PrefsStore& prefs,
-                 bool autopilot)
-        : context_(context), session_(options, prefs), renderer_(context), overlay_(context) {
+                 const std::filesystem::path& dataDir, bool autopilot)
+        : context_(context),
+          session_(options, prefs, dataDir),
+          renderer_(context),
+          overlay_(context) {
         Engine& engine = session_.engine();
         engine.addSystem(&input_);
         engine.addSystem(&renderer_);
@@ -84,7 +88,8 @@ private:
 
 }  // namespace
 
-bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) {
+bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesystem::path& dataDir,
+                 std::string& error) {
     GlContext::WindowSettings window;
     window.width = options.width;
     window.height = options.height;
@@ -104,7 +109,19 @@ bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) 
     EngineOptions engineOptions;
     engineOptions.seed = options.seed;
     engineOptions.headless = false;
-    auto loop = std::make_unique<WindowedLoop>(*context, engineOptions, prefs, options.autopilot);
+    // The game asks for the display to stay awake while it runs.
+    display::setSleepHandler([](int timeout) {
+#ifdef __EMSCRIPTEN__
+        web::keepScreenAwake(timeout == display::kNeverSleep);
+#else
+        if (timeout == display::kNeverSleep)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+#endif
+    });
+    auto loop =
+        std::make_unique<WindowedLoop>(*context, engineOptions, prefs, dataDir, options.autopilot);
 #ifdef __EMSCRIPTEN__
     // The browser runs the frames from here on, for as long as the page is open; the context,
     // the speakers and the game stay for that long.
@@ -115,6 +132,7 @@ bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error) 
     while (loop->frame()) {
     }
     loop.reset();
+    display::setSleepHandler({});
     AudioBackend::install(nullptr);
     log::setSink({});
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace cs {
@@ -9,6 +10,7 @@ class PrefsStore;
 
 // Plays the game in a window with sound, input and the developer overlay until the window
 // closes. Returns false with `error` filled when no window can be opened.
-bool runWindowed(const Options& options, PrefsStore& prefs, std::string& error);
+bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesystem::path& dataDir,
+                 std::string& error);
 
 }  // namespace cs

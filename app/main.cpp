@@ -30,18 +30,20 @@ int main(int argc, char** argv) {
         std::cout << cs::usageText();
         return 0;
     }
-    // Per-build settings sit beside the game; without the file every default applies.
-    std::filesystem::path settingsFile =
-        std::filesystem::path(argv[0]).parent_path() / "settings.toml";
-    auto settings = cs::Settings::load(settingsFile);
+    // Per-build settings sit beside the game or in its installed data folder; without the file
+    // every default applies.
+    const std::filesystem::path settingsFile =
+        cs::Settings::locate(cs::Settings::executablePath(), CARSOCCER_INSTALLED_DATA_DIR);
+    auto settings = settingsFile.empty() ? cs::Settings{} : cs::Settings::load(settingsFile);
     if (auto* bad = std::get_if<cs::Settings::ParseError>(&settings)) {
         std::cerr << "carsoccer: bad settings: " << bad->message << "\n";
         return 2;
     }
     cs::Settings::install(std::get<cs::Settings>(std::move(settings)));
 
-    auto prefs = cs::SqlitePrefsStore::open(
-        options->dataDir ? std::filesystem::path(*options->dataDir) : cs::defaultDataDir());
+    std::filesystem::path dataDir =
+        options->dataDir ? std::filesystem::path(*options->dataDir) : cs::defaultDataDir();
+    auto prefs = cs::SqlitePrefsStore::open(dataDir);
 
     if (options->script) {
         std::ifstream file;
@@ -54,16 +56,17 @@ int main(int argc, char** argv) {
             }
             in = &file;
         }
-        cs::ScriptRunner runner(
-            *prefs,
-            {options->seed, options->fps, options->autopilot, options->width, options->height},
-            std::cout, std::cerr);
+        cs::ScriptRunner runner(*prefs,
+                                {options->seed, options->fps, options->autopilot, options->width,
+                                 options->height, dataDir.string()},
+                                std::cout, std::cerr);
         return runner.run(*in);
     }
 
     if (!options->headless) {
         std::string error = "no display";
-        if (cs::GlContext::displayAvailable() && cs::runWindowed(*options, *prefs, error)) return 0;
+        if (cs::GlContext::displayAvailable() && cs::runWindowed(*options, *prefs, dataDir, error))
+            return 0;
         std::cout << "carsoccer: cannot open a window (" << error << "), ";
     } else {
         std::cout << "carsoccer: ";
@@ -78,7 +81,7 @@ int main(int argc, char** argv) {
         std::cout << (level == cs::LogLevel::Error ? "error: " : "log: ") << text << "\n";
     });
     {
-        cs::GameSession session(engineOptions, *prefs);
+        cs::GameSession session(engineOptions, *prefs, dataDir);
         session.engine().setSceneLoadedCallback([](int index, const std::string& name) {
             std::cout << "scene: " << index << " " << name << "\n";
         });

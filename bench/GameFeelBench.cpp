@@ -3,7 +3,8 @@
 // matches went: scores, how close they were, how goals came about, and how the computer cars
 // played. Matches run in forked worker processes.
 //
-//   bench_gamefeel [--matches N] [--jobs N] [--levels 0,1,2] [--players auto,forward,idle]
+//   bench_gamefeel [--env 0|1|2] [--matches N] [--jobs N] [--levels 0,1,2] [--players
+//   auto,forward,idle]
 //                  [--seed N] [--csv]
 
 #include <sys/wait.h>
@@ -69,6 +70,7 @@ protected:
 };
 
 bool gTrace = false;
+int gScene = 1;  // the gameplay scene: build index 1, 2 or 3
 
 MatchResult playMatch(int level, Player player, uint64_t seed) {
     MemoryPrefsStore prefs;
@@ -84,7 +86,7 @@ MatchResult playMatch(int level, Player player, uint64_t seed) {
         GameSession session(options, prefs);
         Engine& e = session.engine();
         session.autopilot().setEnabled(player == Player::Autopilot);
-        e.boot(1);
+        e.boot(gScene);
         const double dt = 1.0 / 60;
         double t = 0;
         double kickoff = -1;
@@ -188,10 +190,15 @@ MatchResult playMatch(int level, Player player, uint64_t seed) {
                 it->second.since += dt;
                 auto ai = vc->gameObject().getComponent<VehicleAIController>();
                 // A car waiting at its post is not jammed.
-                bool waiting = ai && ai->holdStation && distance(p, ai->station) < 4.0f;
+                bool waiting = ai && ai->holdStation && distance(p, ai->station) < 6.0f;
                 if (waiting) it->second = {p, 0};
                 if (it->second.since >= 3.0) {
-                    if (distance(p, it->second.from) < 3.0f) r.jams++;
+                    if (distance(p, it->second.from) < 3.0f) {
+                        r.jams++;
+                        if (gTrace)
+                            std::printf("jam t=%.2f %s at (%.1f, %.1f) ball (%.1f, %.1f)\n", t,
+                                        vc->gameObject().name().c_str(), p.x, p.z, bp.x, bp.z);
+                    }
                     it->second = {p, 0};
                 }
             }
@@ -313,7 +320,9 @@ int main(int argc, char** argv) {
             std::printf("%s\n", encode(r).c_str());
             return 0;
         }
-        if (a == "--matches")
+        if (a == "--env")
+            gScene = 1 + std::clamp(std::atoi(next()), 0, 2);
+        else if (a == "--matches")
             matches = std::atoi(next());
         else if (a == "--jobs")
             jobs = std::max(1, std::atoi(next()));
@@ -330,8 +339,9 @@ int main(int argc, char** argv) {
                                   : p == "forward" ? Player::Forward
                                                    : Player::Idle);
         } else {
-            std::cerr << "usage: bench_gamefeel [--matches N] [--jobs N] [--levels L,..] "
-                         "[--players auto,forward,idle] [--seed N]\n";
+            std::cerr
+                << "usage: bench_gamefeel [--env 0|1|2] [--matches N] [--jobs N] [--levels L,..] "
+                   "[--players auto,forward,idle] [--seed N]\n";
             return 2;
         }
     }

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "content/AdsSetup.h"
+#include "content/Arenas.h"
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
 #include "content/UiParts.h"
-#include "game/arena/BallPortingDetection.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/ActiveSwitch.h"
@@ -22,76 +23,6 @@
 namespace cs::content {
 namespace {
 
-// The pitch: felt from x = -32 to 32 and z = -52 to 52, goals 18 wide and 7 high beyond both
-// ends, walls and a ceiling 12 up so the ball always stays in play.
-constexpr float kHalfWidth = 32, kHalfLength = 52, kWallHeight = 12, kGoalHalfWidth = 9,
-                kGoalHeight = 7, kGoalDepth = 8;
-
-Ref<GameObject> box(Engine& e, GameObject* parent, const std::string& name, Vec3 center, Vec3 size,
-                    const char* tag = nullptr, PhysicsMaterialRef material = {}) {
-    auto g = e.createObject(name, parent);
-    g->transform().setPosition(center);
-    auto c = g->addComponent<BoxCollider>();
-    c->size = size;
-    c->material = std::move(material);
-    if (tag) g->setTag(tag);
-    return g;
-}
-
-void buildArena(Engine& e) {
-    auto table = e.createObject("Table");
-    auto felt = std::make_shared<PhysicsMaterial>();
-    felt->name = "felt";
-    felt->dynamicFriction = felt->staticFriction = 0.6f;
-    auto wood = std::make_shared<PhysicsMaterial>();
-    wood->name = "wood-border";
-    wood->bounciness = 0.5f;
-    wood->dynamicFriction = wood->staticFriction = 0.3f;
-
-    float floorLength = 2 * (kHalfLength + kGoalDepth + 2);
-    box(e, table.get(), "Pitch", {0, -0.5f, 0}, {2 * kHalfWidth + 4, 1, floorLength}, nullptr,
-        felt);
-    float h = kWallHeight;
-    for (float side : {-1.0f, 1.0f}) {
-        box(e, table.get(), side < 0 ? "BorderLeft" : "BorderRight",
-            {side * (kHalfWidth + 1), h / 2, 0}, {2, h, 2 * kHalfLength + 4}, "Edges", wood);
-        for (float end : {-1.0f, 1.0f}) {
-            // End walls on both sides of each goal mouth.
-            float segment = kHalfWidth + 2 - kGoalHalfWidth;
-            box(e, table.get(),
-                std::string(end < 0 ? "BorderNear" : "BorderFar") + (side < 0 ? "Left" : "Right"),
-                {side * (kGoalHalfWidth + segment / 2), h / 2, end * (kHalfLength + 1)},
-                {segment, h, 2}, "Edges", wood);
-        }
-    }
-    for (float end : {-1.0f, 1.0f}) {
-        std::string goal = end < 0 ? "GoalNear" : "GoalFar";
-        box(e, table.get(), goal + "Lintel", {0, (kGoalHeight + h) / 2, end * (kHalfLength + 1)},
-            {2 * kGoalHalfWidth, h - kGoalHeight, 2}, "Edges", wood);
-        float mid = end * (kHalfLength + 2 + kGoalDepth / 2);
-        box(e, table.get(), goal + "Back",
-            {0, kGoalHeight / 2, end * (kHalfLength + 3 + kGoalDepth)},
-            {2 * kGoalHalfWidth + 2, kGoalHeight, 2}, "Edges", wood);
-        for (float side : {-1.0f, 1.0f})
-            box(e, table.get(), goal + (side < 0 ? "SideLeft" : "SideRight"),
-                {side * (kGoalHalfWidth + 1), kGoalHeight / 2, mid},
-                {2, kGoalHeight, kGoalDepth + 2}, "Edges", wood);
-        box(e, table.get(), goal + "Roof", {0, kGoalHeight + 0.5f, mid},
-            {2 * kGoalHalfWidth + 2, 1, kGoalDepth + 2}, "Edges", wood);
-        // The scoring volume sits inside the net, so a ball on the line has not scored yet.
-        auto mouth = box(e, table.get(), goal + "Mouth",
-                         {0, kGoalHeight / 2, end * (kHalfLength + 2 + 3.5f)},
-                         {2 * kGoalHalfWidth, kGoalHeight, 5}, "Ports");
-        mouth->getComponent<BoxCollider>()->isTrigger = true;
-        auto scorer = mouth->addComponent<BallPortingDetection>();
-        scorer->isNPCGoal = end > 0;
-        scorer->isPlayerGoal = end < 0;
-    }
-    box(e, table.get(), "Ceiling", {0, h + 0.5f, 0}, {2 * kHalfWidth + 4, 1, floorLength}, "Edges");
-    auto under = box(e, nullptr, "UnderTable", {0, -30, 0}, {400, 4, 400}, "underTable");
-    under->getComponent<BoxCollider>()->isTrigger = true;
-}
-
 using ui::button;
 using ui::label;
 using ui::panel;
@@ -107,7 +38,9 @@ Ref<SoundSource> sound(Engine& e, GameObject* parent, const std::string& name,
 }  // namespace
 
 void buildGameplayScene(Engine& e, int environment) {
-    buildArena(e);
+    std::vector<Ref<GameObject>> levels = environment == 1   ? buildPoolHall(e)
+                                          : environment == 2 ? buildArcade(e)
+                                                             : buildClubRoom(e);
 
     auto cameraObject = e.createObject("Main Camera");
     cameraObject->setTag("MainCamera");
@@ -118,7 +51,7 @@ void buildGameplayScene(Engine& e, int environment) {
     auto controllerObject = e.createObject("GameplayController");
     auto c = controllerObject->addComponent<GameplayScript_Handler>();
     c->mainCam = follow;
-    c->Levels = levelTemplates(e);
+    c->Levels = std::move(levels);
     c->loadingScreenDisplayTime = 1.5f;
 
     auto audio = e.createObject("Audio");
@@ -221,6 +154,7 @@ void buildGameplayScene(Engine& e, int environment) {
                                 {"RestartButton", "Replay", "restartGame"},
                                 {"NextButton", "Next", "next"}});
     c->totalCoinsEarned = label(e, c->completeScreen.get(), "Coins", "0", {0, 40, 0}, 80);
+    offerButton(e, c->completeScreen.get(), "DoubleRewardButton", "DOUBLE IT", {0, -90, 0}, 1);
     c->drawScreen = dialog("DrawPanel", "DRAW",
                            {{"HomeButton", "Home", "home"},
                             {"RestartButton", "Retry", "restartGame"},
@@ -236,7 +170,6 @@ void buildGameplayScene(Engine& e, int environment) {
     auto ballFx = e.createObject("Ball_effects");
     e.createObject("BallTrail", ballFx.get())->setActive(false);
 
-    (void)environment;  // the three environments share the table for now
     dressGameplayScene(e);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/GameplayVisuals.h"
+#include "game/arena/BallHiding.h"
 #include "game/arena/DualStickShooterCharaMotor.h"
 #include "game/arena/NOSHandler.h"
 #include "game/arena/PortingStatus.h"
@@ -145,6 +146,8 @@ Ref<GameObject> ball(Engine& e, int index) {
         wood->dynamicFriction = wood->staticFriction = 0.3f;
         wood->bounceCombine = CombineRule::Maximum;
         status->woodMat = wood;
+        // Lifts the ball back over the pitch when it drops into the space under a table.
+        b.addComponent<BallHiding>();
         dressBall(e, b, index);
     });
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/GameplayTemplates.h"
+#include "content/VisualKit.h"
 #include "platform/core/Engine.h"
 #include "platform/input/CarAnimatorDriver.h"
 #include "platform/physics/BoxCollider.h"
@@ -18,61 +19,7 @@
 namespace cs::content {
 namespace {
 
-// Meshes and materials are made once per run and shared by every scene load and template.
-const std::shared_ptr<Mesh>& mesh(const std::string& key,
-                                  const std::function<std::shared_ptr<Mesh>()>& make) {
-    static std::map<std::string, std::shared_ptr<Mesh>> cache;
-    auto& m = cache[key];
-    if (!m) m = make();
-    return m;
-}
-
-std::shared_ptr<Material> material(const std::string& key, Color c, const std::string& tex = {},
-                                   float specular = 0.2f, bool unlit = false, bool cutout = false) {
-    static std::map<std::string, std::shared_ptr<Material>> cache;
-    auto& m = cache[key];
-    if (!m) {
-        m = Material::make(c, tex, specular);
-        m->unlit = unlit;
-        m->cutout = cutout;
-    }
-    return m;
-}
-
-std::string key(const char* kind, Vec3 a, float b = 0) {
-    return std::string(kind) + std::to_string(a.x) + "," + std::to_string(a.y) + "," +
-           std::to_string(a.z) + "," + std::to_string(b);
-}
-
-std::shared_ptr<Mesh> boxMesh(Vec3 size, Vec3 at = {}) {
-    return mesh(key("box", size) + key("@", at), [=] { return Mesh::moved(Mesh::box(size), at); });
-}
-
-std::shared_ptr<Mesh> roundMesh(Vec3 size, float r, Vec3 at = {}) {
-    return mesh(key("round", size, r) + key("@", at),
-                [=] { return Mesh::moved(Mesh::roundedBox(size, r), at); });
-}
-
-void draw(GameObject& g, std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat,
-          bool shadows = true) {
-    auto r = g.addComponent<MeshRenderer>();
-    r->mesh = std::move(m);
-    r->material = std::move(mat);
-    r->castShadows = shadows;
-}
-
-Ref<GameObject> part(Engine& e, GameObject* parent, const std::string& name, Vec3 at,
-                     std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat, bool shadows = true) {
-    auto g = e.createObject(name, parent);
-    g->transform().setLocalPosition(at);
-    draw(*g, std::move(m), std::move(mat), shadows);
-    return g;
-}
-
-Vec3 colliderSize(GameObject& g) {
-    auto c = g.getComponent<BoxCollider>();
-    return c ? c->size : Vec3{1, 1, 1};
-}
+using namespace visual;
 
 // ---- the table and the room ----
 
@@ -84,8 +31,6 @@ void dressTable(Engine& e) {
     if (!table) return;
     auto felt = material("felt", Color::white(), "felt", 0.05f);
     auto wood = material("wood", Color::white(), "wood", 0.45f);
-    auto net = material("net", {0.97f, 0.97f, 0.97f, 1}, "net", 0.1f, false, true);
-    auto post = material("post", {0.97f, 0.97f, 0.95f, 1}, {}, 0.6f);
     for (const auto& child : table->transform().children()) {
         GameObject& g = *child;
         const std::string& n = g.name();
@@ -99,23 +44,12 @@ void dressTable(Engine& e) {
             draw(g,
                  roundMesh({s.x, kCushionHeight, s.z}, 0.5f, {0, bottom + kCushionHeight / 2, 0}),
                  wood);
-        } else if (n.rfind("Goal", 0) == 0 && n.find("Mouth") == std::string::npos &&
-                   n.find("Lintel") == std::string::npos) {
-            // Back, sides and roof of each goal are nets over the colliders.
-            draw(g, boxMesh({std::max(s.x - 1.6f, 0.2f), s.y, std::max(s.z - 1.6f, 0.2f)}), net,
-                 true);
         }
     }
-    // Posts and crossbar at both goal mouths.
-    for (float end : {-1.0f, 1.0f}) {
-        float z = end * 52.6f;
-        auto frame = e.createObject(end < 0 ? "GoalFrameNear" : "GoalFrameFar", table.get());
-        auto postMesh = mesh("post", [] { return Mesh::cylinderY(0.45f, 7.4f, 16); });
-        for (float side : {-1.0f, 1.0f})
-            part(e, frame.get(), "Post", {side * 9.2f, 3.7f, z}, postMesh, post);
-        part(e, frame.get(), "Crossbar", {0, 7.2f, z},
-             mesh("bar", [] { return Mesh::cylinderX(0.45f, 18.9f, 16); }), post);
-    }
+    dressGoals(e, *table, material("post", {0.97f, 0.97f, 0.95f, 1}, {}, 0.6f));
+    // The club's tables are re-clothed between matches: felt and timber vary.
+    randomDressing(*table, felt, {"felt", "felt-blue", "felt-claret"}, wood,
+                   {"wood", "wood-walnut", "wood-oak"});
 
     // The table's wooden frame, legs and the rail round the felt.
     auto frame = e.createObject("TableFrame");
@@ -400,8 +334,11 @@ int shapeFromName(const std::string& name) {
 
 }  // namespace
 
-void dressGameplayScene(Engine& e) {
+void dressClubRoom(Engine& e) {
     dressTable(e);
+}
+
+void dressGameplayScene(Engine& e) {
     dressEffects(e);
     dressInterface(e);
 }

@@ -12,9 +12,11 @@ namespace cs::content {
 inline constexpr int kFriendLivery = 6;
 inline constexpr int kOpponentLivery = 7;
 
-// Gives the built gameplay scene its look: felt, wooden cushions, netted goals, the table's
-// frame and legs, the room round it, the effects and the interface's sizes and anchors.
+// Gives the built gameplay scene its effects and the interface's sizes and anchors.
 void dressGameplayScene(Engine& engine);
+// The club room's look: felt, wooden cushions, netted goals, the table's frame and legs and
+// the room round it.
+void dressClubRoom(Engine& engine);
 // The menu's showroom round the garage turntable, its prop ball and the panels' sizes.
 void dressMainMenuScene(Engine& engine);
 // Body, cabin, wheels and trim under a car template's existing parts.

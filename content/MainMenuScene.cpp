@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/AdsSetup.h"
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
 #include "content/UiParts.h"
@@ -10,9 +11,11 @@
 #include "game/frontend/LoadingImageBar.h"
 #include "game/frontend/MainMenuScriptHandler.h"
 #include "game/frontend/PlayerSelectionHandler.h"
+#include "game/frontend/SavedKeys.h"
 #include "game/frontend/SelectionStoreHandler.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreScriptHandler.h"
+#include "game/services/RewardedBtn.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/ActiveSwitch.h"
 #include "platform/core/Engine.h"
@@ -157,6 +160,7 @@ void buildMainMenuScene(Engine& e) {
     auto nameBox = ui.panel(main.get(), "TeamName", {0, 140, 0}, true, "field");
     auto input = nameBox->addComponent<TextInput>();
     input->placeholder = "Type your team name";
+    input->characterLimit = keys::team_name_characters;
     m->inputF = input;
     auto play = ui.button(main.get(), "PlayButton", "PLAY", {0, -40, 0}, "showSelectionScene");
     auto pop = play->gameObject().addComponent<ButtonPop>();
@@ -173,6 +177,10 @@ void buildMainMenuScene(Engine& e) {
     ui.button(main.get(), "RateButton", "RATE", {0, -400, 0}, "rateUsApp");
     ui.button(main.get(), "PrivacyButton", "PRIVACY", {360, -400, 0}, "privacy");
     m->MMScene = ui.coins(main.get());
+    offerButton(e, main.get(), "FreeCoinsButton", "FREE 250", {760, 340, 0}, 0)
+        ->gameObject()
+        .getComponent<Button>()
+        ->addAction(m, "PlayButtonClickSound");
 
     // Garage: arrows, price tag, buy and select.
     auto selection = ui.group(cv, "SelectionScene", false);
@@ -246,11 +254,15 @@ void buildMainMenuScene(Engine& e) {
 
     auto environments = ui.panel(cv, "EnvironmentPanel", {}, false);
     ui.label(environments.get(), "Title", "CHOOSE A TABLE", {0, 300, 0}, 72);
-    const char* tables[] = {"CLUB ROOM", "GARDEN", "ARCADE"};
-    for (int i = 0; i < 3; ++i)
-        ui.button(environments.get(), "Environment" + std::to_string(i), tables[i],
-                  {-520.0f + 520.0f * static_cast<float>(i), 0, 0}, "SelectEnvironment",
-                  OpArg{int32_t{i}});
+    const char* tables[] = {"CLUB ROOM", "POOL HALL", "ARCADE"};
+    const char* pictures[] = {"table-club", "table-pool", "table-arcade"};
+    for (int i = 0; i < 3; ++i) {
+        auto b = ui.button(environments.get(), "Environment" + std::to_string(i), tables[i],
+                           {-520.0f + 520.0f * static_cast<float>(i), 0, 0}, "SelectEnvironment",
+                           OpArg{int32_t{i}});
+        // The table as seen from above, over the button's name.
+        ui.panel(&b->gameObject(), "Picture", {0, 150, 0}, true, pictures[i]);
+    }
     ui.button(environments.get(), "BackButton", "BACK", {0, -300, 0},
               "BackFromEnvironmentSelection", {}, g);
     g->EnvironmentScene = environments;
@@ -279,6 +291,7 @@ void buildMainMenuScene(Engine& e) {
     auto terms = ui.panel(cv, "terms_Conditions", {}, false);
     ui.label(terms.get(), "Message", "Terms and conditions", {0, 200, 0}, 64);
     m->terms_Conditions = terms;
+    buildConsentControls(e, *terms, *buildAdManager(e, m));
 
     // Daily reward: the panel's first child is its window.
     auto daily = ui.group(cv, "DailyReward", true);

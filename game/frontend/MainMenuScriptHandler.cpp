@@ -5,6 +5,8 @@
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreLinks.h"
 #include "game/frontend/StoreScriptHandler.h"
+#include "game/services/AdsManager.h"
+#include "game/services/GAScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Links.h"
@@ -199,12 +201,15 @@ void MainMenuScriptHandler::LoadLevel() {
     if (auto* sm = soundManager()) sm->playGameplaySounds();
     if (CurrentEnvoirnment < 0 || CurrentEnvoirnment > 2) return;
     engine().loadScene(CurrentEnvoirnment + 1);
+    if (auto analytics = GAScript::Instance())
+        analytics->GA_Event_Call(GA_EventType::Start, "Level Start");
 }
 
 void MainMenuScriptHandler::SettingsDialoge() {
     setActive(settingsDialoug, true);
     setActive(mainMenu, false);
     log::info("called");
+    if (auto& ads = AdsManager::adsManager) ads->ShowAd();
 }
 
 void MainMenuScriptHandler::BackFromSettings() {
@@ -231,11 +236,18 @@ void MainMenuScriptHandler::PlayButtonClickSound() {
 }
 
 void MainMenuScriptHandler::ShowAds() {
-    // Interstitials come from the ad manager, which the menu does not carry yet.
+    if (auto& ads = AdsManager::adsManager) ads->ShowAd();
 }
 
 void MainMenuScriptHandler::moreAppsButtonClicked() {
-    openLink(store_links::moreApps(), engine().options().headless);
+    auto& ads = AdsManager::adsManager;
+    if (!ads) return;
+    std::string link = ads->moreAppsLink();
+    if (link.empty()) {
+        log::info("no more-games link for this build");
+        return;
+    }
+    openLink(link, engine().options().headless);
 }
 
 void MainMenuScriptHandler::rateUsApp() {

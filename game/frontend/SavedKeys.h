@@ -20,6 +20,10 @@ inline constexpr const char* SFXVol = "SFXVol";          // float
 inline constexpr const char* MUSICVol = "MUSICVol";      // float
 inline constexpr const char* Vol = "Vol";                // float
 
+// Characters a team name may have: typed ones are cut to it, and so are saved ones on reading,
+// since a hand-edited file may hold any length.
+inline constexpr int team_name_characters = 16;
+
 // "UnlockedPlayer" followed by the car index in decimal: 1 means owned.
 inline std::string UnlockedPlayer(int carIndex) {
     return "UnlockedPlayer" + std::to_string(carIndex);

@@ -33,21 +33,23 @@ std::string encodeQueryValue(std::string_view value) {
 }
 
 std::string appDetails() {
-    return storeBase() + "/store/apps/details?id=" +
-           encodeQueryValue(settings().getString("store.package", "com.carsoccer.tabletop"));
+    return appDetailsFor(settings().getString("store.package", "com.carsoccer.tabletop"));
+}
+
+std::string appDetailsFor(std::string_view package) {
+    return storeBase() + "/store/apps/details?id=" + encodeQueryValue(package);
 }
 
 std::string developerPage() {
-    return storeBase() + "/store/apps/developer?id=" +
-           encodeQueryValue(settings().getString("store.developer", "Carsoccer Games"));
+    return developerPageFor(settings().getString("store.developer", "Carsoccer Games"));
+}
+
+std::string developerPageFor(std::string_view developer) {
+    return storeBase() + "/store/apps/developer?id=" + encodeQueryValue(developer);
 }
 
 std::string privacyPolicy() {
     return settings().getString("links.privacy", "https://carsoccer.games/privacy");
-}
-
-std::string moreApps() {
-    return settings().getString("links.more_apps", developerPage());
 }
 
 }  // namespace store_links

@@ -7,10 +7,11 @@
 // name, privacy page).
 namespace store_links {
 
-std::string appDetails();     // the store page of this game
-std::string developerPage();  // the maker's page in the store
+std::string appDetails();                             // the store page of this game
+std::string appDetailsFor(std::string_view package);  // the store page of a package
+std::string developerPage();                          // the maker's page in the store
+std::string developerPageFor(std::string_view developer);
 std::string privacyPolicy();
-std::string moreApps();  // the more-games page of the publishing account
 
 // Percent-encodes everything but unreserved characters, for a query value.
 std::string encodeQueryValue(std::string_view value);

@@ -38,7 +38,12 @@ int32_t StoreScriptHandler::saturatingAdd(int32_t a, int32_t b) {
 
 void StoreScriptHandler::firstTimeComing(int temp) {
     PrefsStore& prefs = engine().prefs();
-    if (prefs.getInt(keys::FirstTimeComing_1) != 0) return;
+    // Only a flag never written makes the grant due: a damaged one (said in the log) was written
+    // once, and granting again would reset the balance.
+    const int32_t absent = 0, damaged = 1;
+    if (prefs.getInt(keys::FirstTimeComing_1,
+                     prefs.holds(keys::FirstTimeComing_1) ? damaged : absent) != 0)
+        return;
     prefs.setInt(keys::FirstTimeComing_1, 1);
     setTotalEarnedCoins(temp);
 }

@@ -10,10 +10,13 @@
 #include "game/frontend/StoreScriptHandler.h"
 #include "game/gameplay/TimerScript.h"
 #include "game/level/LevelModel_Handler.h"
+#include "game/services/AdsManager.h"
+#include "game/services/GAScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/CarAnimatorDriver.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/ui/TextInput.h"
 #include "platform/vehicle/VehicleAIController.h"
 
 using namespace cs;
@@ -116,7 +119,9 @@ void GameplayScript_Handler::onStart() {
     if (prefs.getInt(keys::ComingFromGP) == 0) prefs.setInt(keys::ComingFromGP, 1);
     startSequence(StartCoundownTimer());
     startSequence(loadingScreenHandler());
-    if (team_name) team_name->text = prefs.getString(keys::team_name);
+    if (team_name)
+        team_name->text =
+            firstCharacters(prefs.getString(keys::team_name), keys::team_name_characters);
     if (AI_team_name && !biomes.empty())
         AI_team_name->text =
             biomes[engine().random().range(0, static_cast<int32_t>(biomes.size()))];
@@ -440,6 +445,8 @@ void GameplayScript_Handler::levelCompleteDialoug() {
     auto& mmsh = MainMenuScriptHandler::mmsh;
     addReward = mmsh.isSet() ? mmsh->CurrentMode : prefs.getInt(keys::SelectedLevel);
     if (completeScreen) completeScreen->setActive(true);
+    if (auto analytics = GAScript::Instance())
+        analytics->GA_Event_Call(GA_EventType::Complete, "Level Complete");
     int32_t selected = prefs.getInt(keys::SelectedLevel);
     int32_t unlocked = prefs.getInt(keys::TotalLevelsUnlocked);
     if (selected == unlocked && unlocked < static_cast<int32_t>(Levels.size()) - 1) {
@@ -488,6 +495,8 @@ void GameplayScript_Handler::levelFailedDialoug() {
         sm->playLevelFailedSound();
     }
     if (failedScreen) failedScreen->setActive(true);
+    if (auto analytics = GAScript::Instance())
+        analytics->GA_Event_Call(GA_EventType::Fail, "Level Fail");
     engine().setTimeScale(0.01f);
     if (currentLevelModel && currentLevelModel->versusMode) currentLevelModel->DestroyAllAICars();
     schedule(&GameplayScript_Handler::showAds, 0.3);
@@ -546,9 +555,12 @@ void GameplayScript_Handler::resumeGameplay() {
 void GameplayScript_Handler::showAds() {
     if (displayAdOnce) return;
     displayAdOnce = true;
-    // The interstitial itself is requested from the ad manager once that exists.
+    if (auto& ads = AdsManager::adsManager) ads->ShowAd();
 }
 
 void GameplayScript_Handler::ShowAds() {
-    // Requests an interstitial on every call once the ad manager exists.
+    if (auto& ads = AdsManager::adsManager) {
+        log::error("Called");
+        ads->ShowAd();
+    }
 }

@@ -8,7 +8,9 @@
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "game/level/BallStriker.h"
 #include "game/level/LevelModel_Handler.h"
+#include "game/level/RelocatePlayer.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/PhysicsBody.h"
 
 using namespace cs;
 
@@ -49,6 +51,7 @@ void AICoach::fields(FieldVisitor& v) {
     v("keeperDistance", keeperDistance);
     v("supportDistance", supportDistance);
     v("attackDistance", attackDistance);
+    v("fallenBelow", fallenBelow);
     v("areaMin", areaMin);
     v("areaMax", areaMax);
 }
@@ -94,6 +97,7 @@ void AICoach::onUpdate() {
     auto& gsh = GameplayScript_Handler::gsh;
     if (drivers_.empty() || !gsh || !gsh->currentBall) return;
     const Ref<GameObject>& ball = gsh->currentBall;
+    bringBackFallen();
     // A car that a detector set on another car rams it straight.
     for (auto& ai : drivers_)
         if (ai) ai->pushTarget = ai->chaseTarget == ball;
@@ -112,6 +116,24 @@ void AICoach::onUpdate() {
     timer_ = replanInterval * engine().random().range(0.7f, 1.3f);
     planTeam(false, ball);
     planTeam(true, ball);
+}
+
+void AICoach::bringBackFallen() {
+    // A computer car that fell off the table (a pocket, a gap) is back on its spawn point at
+    // once rather than waiting below for the next goal.
+    for (auto& ai : drivers_) {
+        if (!ai) continue;
+        GameObject& car = ai->gameObject();
+        if (car.transform().position().y > fallenBelow) continue;
+        auto r = car.getComponent<RelocatePlayer>();
+        if (!r || !r->spawnPosition) continue;
+        car.transform().setPositionAndRotation(r->spawnPosition->transform().position(),
+                                               r->spawnPosition->transform().rotation());
+        if (auto body = car.getComponent<PhysicsBody>()) {
+            body->setVelocity({});
+            body->setAngularVelocity({});
+        }
+    }
 }
 
 void AICoach::replan() {

@@ -27,6 +27,7 @@ public:
     float keeperDistance = 21;    // from the goal volume, towards the ball
     float supportDistance = 16;   // goal-side of the ball
     float attackDistance = 14;    // ahead of the ball while its side has it
+    float fallenBelow = -4;       // a car lower than this has fallen off the table
     // Where the cars can line up a shot: the pitch, less a car's width from the walls.
     cs::Vec3 areaMin{-28.5f, 0, -49}, areaMax{28.5f, 0, 49};
 
@@ -44,6 +45,7 @@ protected:
 private:
     void configure(cs::VehicleAIController& ai);
     void planTeam(bool friendly, const cs::Ref<cs::GameObject>& ball);
+    void bringBackFallen();
     struct Mood;
     const Mood& moodOf(const cs::VehicleAIController& ai) const;
 

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace cs {
 
 class SoundSource;
 
-// Where sound sources send their plays. The default records them (headless runs and tests);
-// a device backend replaces it to make them audible.
+// Where sound sources send their plays. The default one is silent (headless runs and tests); a
+// device backend replaces it to make them audible. Either keeps a record of the plays only while
+// a test asks for one, and then only the latest: a game that runs for hours keeps none.
 class AudioBackend {
 public:
     enum class EventKind { Play, PlayDelayed, Stop, Volume };
@@ -26,9 +28,14 @@ public:
     virtual void volumeChanged(SoundSource& source);
     virtual float clipLength(const std::string& clip) const;
 
-    // The recording of the default backend.
-    void record(Event e) { events_.push_back(std::move(e)); }
-    const std::vector<Event>& events() const { return events_; }
+    static constexpr size_t kDefaultRecordLimit = 4096;
+    // Keeps the last `limit` events from now on, dropping older ones.
+    void startRecording(size_t limit = kDefaultRecordLimit);
+    // Stops keeping events and forgets those kept.
+    void stopRecording();
+    bool recording() const { return recordLimit_ > 0; }
+    void record(Event e);
+    const std::deque<Event>& events() const { return events_; }
     void clearEvents() { events_.clear(); }
     float listenerVolume = 1;
 
@@ -37,7 +44,8 @@ public:
     static void install(AudioBackend* backend);
 
 private:
-    std::vector<Event> events_;
+    std::deque<Event> events_;
+    size_t recordLimit_ = 0;  // 0: not recording
 };
 
 }  // namespace cs

@@ -17,6 +17,20 @@ void AudioBackend::install(AudioBackend* backend) {
     installed = backend;
 }
 
+void AudioBackend::startRecording(size_t limit) {
+    recordLimit_ = limit;
+    while (events_.size() > recordLimit_) events_.pop_front();
+}
+void AudioBackend::stopRecording() {
+    recordLimit_ = 0;
+    events_.clear();
+}
+void AudioBackend::record(Event e) {
+    if (!recording()) return;
+    if (events_.size() >= recordLimit_) events_.pop_front();
+    events_.push_back(std::move(e));
+}
+
 void AudioBackend::play(SoundSource&) {}
 void AudioBackend::stop(SoundSource&) {}
 void AudioBackend::volumeChanged(SoundSource&) {}
@@ -41,7 +55,9 @@ void SoundSource::play() {
     delayedAt_ = -1;
     startedAt_ = engine().time();
     auto& a = AudioBackend::current();
-    a.record({AudioBackend::EventKind::Play, gameObject().path(), clip, volume, engine().time()});
+    if (a.recording())
+        a.record(
+            {AudioBackend::EventKind::Play, gameObject().path(), clip, volume, engine().time()});
     a.play(*this);
 }
 
@@ -50,22 +66,25 @@ void SoundSource::playDelayed(float delay) {
     if (startedAt_ >= 0) AudioBackend::current().stop(*this);
     startedAt_ = -1;
     delayedAt_ = engine().time() + delay;
-    AudioBackend::current().record(
-        {AudioBackend::EventKind::PlayDelayed, gameObject().path(), clip, delay, engine().time()});
+    if (auto& a = AudioBackend::current(); a.recording())
+        a.record({AudioBackend::EventKind::PlayDelayed, gameObject().path(), clip, delay,
+                  engine().time()});
 }
 
 void SoundSource::stop() {
     delayedAt_ = -1;
     startedAt_ = -1;
     auto& a = AudioBackend::current();
-    a.record({AudioBackend::EventKind::Stop, gameObject().path(), clip, 0, engine().time()});
+    if (a.recording())
+        a.record({AudioBackend::EventKind::Stop, gameObject().path(), clip, 0, engine().time()});
     a.stop(*this);
 }
 
 void SoundSource::setVolume(float v) {
     volume = v;
     auto& a = AudioBackend::current();
-    a.record({AudioBackend::EventKind::Volume, gameObject().path(), clip, v, engine().time()});
+    if (a.recording())
+        a.record({AudioBackend::EventKind::Volume, gameObject().path(), clip, v, engine().time()});
     a.volumeChanged(*this);
 }
 

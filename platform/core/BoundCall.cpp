@@ -24,6 +24,16 @@ bool argFits(OpArgKind kind, const OpArg& arg) {
 
 }  // namespace
 
+void addCall(std::vector<BoundCall>& calls, Ref<Component> target, std::string operation,
+             OpArg arg) {
+    calls.push_back({std::move(target), std::move(operation), std::move(arg)});
+}
+
+void visitCalls(FieldVisitor& v, const char* name, std::vector<BoundCall>& calls) {
+    BoundCallTargets targets(calls);
+    v.visit(name, targets);
+}
+
 void invokeAll(const std::vector<BoundCall>& calls, const std::string& context) {
     // A copy: a call may load a scene or rebuild the list it came from.
     auto copy = calls;

@@ -18,6 +18,12 @@ struct BoundCall {
     OpArg arg;
 };
 
+// Appends a call to a list.
+void addCall(std::vector<BoundCall>& calls, Ref<Component> target, std::string operation,
+             OpArg arg = {});
+// Lists the calls' targets as one field of references, so template copies remap them.
+void visitCalls(FieldVisitor& v, const char* name, std::vector<BoundCall>& calls);
+
 // Runs each call whose target is alive, in order; a call the target cannot take logs an error
 // naming `context`.
 void invokeAll(const std::vector<BoundCall>& calls, const std::string& context);

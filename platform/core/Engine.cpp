@@ -189,8 +189,8 @@ void Engine::awakenPending() {
 
 std::shared_ptr<GameObject> Engine::copyTree(
     const GameObject& src, GameObject* parent,
-    std::vector<std::pair<const Object*, std::shared_ptr<Object>>>& map) {
-    auto go = std::make_shared<GameObject>(*this, src.name_, false);
+    std::vector<std::pair<const Object*, std::shared_ptr<Object>>>& map, bool asTemplate) {
+    auto go = std::make_shared<GameObject>(*this, src.name_, asTemplate);
     go->tag_ = src.tag_;
     go->active_ = src.active_;
     go->transform_.localPosition_ = src.transform_.localPosition_;
@@ -200,7 +200,7 @@ std::shared_ptr<GameObject> Engine::copyTree(
         go->transform_.parent_ = std::static_pointer_cast<GameObject>(parent->shared_from_this());
         parent->transform_.children_.push_back(go);
     }
-    objects_.push_back(go);
+    if (!asTemplate) objects_.push_back(go);
     map.emplace_back(&src, go);
     for (const auto& c : src.components_) {
         if (!c->alive()) continue;
@@ -208,8 +208,19 @@ std::shared_ptr<GameObject> Engine::copyTree(
         map.emplace_back(c.get(), copy);
         attach(*go, copy);
     }
-    for (const auto& child : src.transform_.children_) copyTree(*child, go.get(), map);
+    for (const auto& child : src.transform_.children_) copyTree(*child, go.get(), map, asTemplate);
     return go;
+}
+
+Ref<GameObject> Engine::copyTemplate(const GameObject& original, std::string name) {
+    std::vector<std::pair<const Object*, std::shared_ptr<Object>>> map;
+    auto root = copyTree(original, nullptr, map, true);
+    root->name_ = std::move(name);
+    RemapRefs remap(map);
+    for (const auto& [from, to] : map)
+        if (auto* c = dynamic_cast<Component*>(to.get())) c->fields(remap);
+    templates_.push_back(root);
+    return Ref<GameObject>(root);
 }
 
 Ref<GameObject> Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation) {
@@ -519,6 +530,8 @@ void Engine::endOfFrame() {
         pendingDestroyComponents_.clear();
         destroyNow(objs, comps);
     }
+    // The frame's sets go to disk as one unit: a kill never keeps half of a purchase.
+    if (prefs_) prefs_->commit();
     if (requestedScene_) {
         int index = *requestedScene_;
         requestedScene_.reset();
@@ -600,6 +613,7 @@ const std::string& Engine::activeSceneName() const {
 
 void Engine::boot(int index) {
     performSceneLoad(index);
+    if (prefs_) prefs_->commit();
 }
 
 void Engine::loadScene(int index) {
@@ -685,6 +699,8 @@ void Engine::teardown() {
     }
     templates_.clear();
     resetStaticRefs();
+    // Quit and destroy hooks may have set keys after the last frame.
+    if (prefs_) prefs_->commit();
 }
 
 }  // namespace cs

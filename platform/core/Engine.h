@@ -91,6 +91,9 @@ public:
     // A template root made earlier in this run, by name. Templates live for the whole run, so
     // content builds each once and scenes share them.
     Ref<GameObject> findTemplate(std::string_view name) const;
+    // A new template root named `name` holding a copy of another template's tree, references
+    // inside the tree remapped to the copies; for variants of a shared template.
+    Ref<GameObject> copyTemplate(const GameObject& original, std::string name);
     // Copies an object tree into the scene, remapping references inside the tree; creation and
     // enable hooks of the copy run before it returns.
     Ref<GameObject> instantiate(const GameObject& original, Vec3 position, Quat rotation);
@@ -168,7 +171,8 @@ private:
     bool waitsEnded(double start, double seconds, uint64_t startFrame) const;
     std::shared_ptr<GameObject> copyTree(
         const GameObject& src, GameObject* parent,
-        std::vector<std::pair<const Object*, std::shared_ptr<Object>>>& map);
+        std::vector<std::pair<const Object*, std::shared_ptr<Object>>>& map,
+        bool asTemplate = false);
 
     EngineOptions options_;
     Random random_;

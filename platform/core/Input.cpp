@@ -28,6 +28,11 @@ bool Input::key(std::string_view name) const {
     return it != keys_.end() && it->second.held;
 }
 
+void Input::takeKeyDown(std::string_view name) {
+    auto it = keys_.find(name);
+    if (it != keys_.end()) it->second.down = false;
+}
+
 void Input::pressKey(std::string_view name) {
     keys_[std::string(name)].pendingPress++;
 }

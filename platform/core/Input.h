@@ -17,6 +17,9 @@ public:
     bool keyUp(std::string_view name) const;    // went up this frame
     bool key(std::string_view name) const;      // held
 
+    // Takes this frame's press of a key, so nothing after reads it (an overlay answered it).
+    void takeKeyDown(std::string_view name);
+
     // Device events: take effect at the next frame's sampling.
     void pressKey(std::string_view name);
     void releaseKey(std::string_view name);

@@ -25,6 +25,13 @@ public:
                                                     const std::string& origin);
     // Reads a file; a missing file gives empty settings.
     static std::variant<Settings, ParseError> load(const std::filesystem::path& file);
+    // The settings file of this build: settings.toml beside the executable, else in
+    // `installedDir`; empty when neither exists. Never the current folder, which a game started
+    // through PATH does not own.
+    static std::filesystem::path locate(const std::filesystem::path& executable,
+                                        const std::filesystem::path& installedDir);
+    // The running executable, symbolic links resolved (/proc/self/exe); empty if unknown.
+    static std::filesystem::path executablePath();
 
     // Keys are "table.key" (or "key" at the top).
     std::string getString(std::string_view key, std::string_view fallback) const;

@@ -1,9 +1,12 @@
 #include "platform/render/GlContext.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace cs {
 namespace {
@@ -16,6 +19,25 @@ bool initVideo(bool offscreen, std::string& error) {
         return false;
     }
     return true;
+}
+
+// Keeps every loaded Mesa DRI driver (swrast_dri.so, iris_dri.so, ...) loaded until the process
+// exits. SDL unloads the driver at exit; its lasting allocations then lose their only owner, and
+// the leak checker reports them from a module it can no longer name.
+// A browser has no driver modules.
+void keepDriversLoaded() {
+#ifndef __EMSCRIPTEN__
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            constexpr std::string_view kSuffix = "_dri.so";
+            if (name.size() > kSuffix.size() &&
+                name.substr(name.size() - kSuffix.size()) == kSuffix)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
 }
 
 }  // namespace
@@ -64,6 +86,7 @@ std::unique_ptr<GlContext> GlContext::create(const WindowSettings& s, std::strin
         ctx->window_ = nullptr;
     }
     if (!ctx->context_) return nullptr;
+    keepDriversLoaded();
     SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
     return ctx;
 }

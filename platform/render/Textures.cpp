@@ -38,44 +38,58 @@ Color shade(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-// The pitch's top face: u across x in [-34, 34], v along z in [-62, 62].
-RgbaImage felt() {
-    const int w = 512, h = 1024;
-    RgbaImage img(w, h);
-    const float halfW = 34, halfL = 62, lineW = 0.32f;
-    Color base{0.11f, 0.42f, 0.17f, 1};
+// Pitch markings at a point of the playing area (x in [-32, 32], z in [-52, 52]): how much of
+// a line covers it, 0..1. The pool style adds the baulk line and its D, and spots.
+float markings(float wx, float wz, float lineW, bool pool) {
     auto line = [&](float d) {
         return std::clamp(1.0f - (std::fabs(d) - lineW) / 0.12f, 0.f, 1.f);
     };
+    auto spot = [&](float x, float z, float r) {
+        return std::clamp(1.0f - (std::sqrt(x * x + z * z) - r) / 0.12f, 0.f, 1.f);
+    };
+    float m = 0;
+    m = std::max(m, line(std::fabs(wx) - 32));
+    m = std::max(m, line(std::fabs(wz) - 52));
+    m = std::max(m, line(wz));
+    float r = std::sqrt(wx * wx + wz * wz);
+    m = std::max(m, line(r - 9));
+    m = std::max(m, spot(wx, wz, 0.6f));
+    // Penalty boxes and their spots.
+    float az = 52 - std::fabs(wz);
+    if (az <= 13 && std::fabs(wx) <= 15) m = std::max({m, line(std::fabs(wx) - 15), line(az - 13)});
+    if (az <= 5 && std::fabs(wx) <= 7) m = std::max({m, line(std::fabs(wx) - 7), line(az - 5)});
+    m = std::max(m, spot(wx, az - 9, 0.45f));
+    if (pool) {
+        float bz = wz + 30;
+        m = std::max(m, line(bz) * 0.8f);
+        if (bz < 0) m = std::max(m, line(std::sqrt(wx * wx + bz * bz) - 8) * 0.8f);
+        m = std::max({m, spot(wx, wz - 30, 0.5f), spot(wx, wz - 40, 0.5f)});
+    }
+    return m;
+}
+
+// The pitch's top face: u across x in [-34, 34], v along z in [-62, 62] for the club's felt
+// (it runs under the goals), [-54, 54] for pool cloth (it stops at the cushions).
+RgbaImage felt(Color base, bool pool) {
+    const int w = 512, h = pool ? 896 : 1024;
+    RgbaImage img(w, h);
+    const float halfW = 34, halfL = pool ? 54 : 62, lineW = pool ? 0.22f : 0.32f;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float wx = (x + 0.5f) / w * 2 * halfW - halfW;
             float wz = (y + 0.5f) / h * 2 * halfL - halfL;
             float fibre = noise(x * 0.5f, y * 0.5f, w / 2, 1) * 0.5f +
                           noise(x * 0.08f, y * 0.08f, 64, 2) * 0.5f;
-            bool stripe = int(std::floor((wz + 52) / 8)) % 2 == 0;
-            Color c = shade(base, 0.9f + 0.14f * fibre + (stripe ? 0.05f : 0));
+            // Club felt is mown in stripes; pool cloth is plain and finer.
+            bool stripe = !pool && int(std::floor((wz + 52) / 8)) % 2 == 0;
+            Color c = shade(base, (pool ? 0.95f : 0.9f) + (pool ? 0.07f : 0.14f) * fibre +
+                                      (stripe ? 0.05f : 0));
             float m = 0;
             bool inside = std::fabs(wx) <= 32.2f && std::fabs(wz) <= 52.2f;
-            if (inside) {
-                m = std::max(m, line(std::fabs(wx) - 32));
-                m = std::max(m, line(std::fabs(wz) - 52));
-                m = std::max(m, line(wz));
-                float r = std::sqrt(wx * wx + wz * wz);
-                m = std::max(m, line(r - 9));
-                m = std::max(m, std::clamp(1.0f - (r - 0.6f) / 0.12f, 0.f, 1.f));
-                // Penalty boxes and their spots.
-                float az = 52 - std::fabs(wz);
-                if (az <= 13 && std::fabs(wx) <= 15)
-                    m = std::max({m, line(std::fabs(wx) - 15), line(az - 13)});
-                if (az <= 5 && std::fabs(wx) <= 7)
-                    m = std::max({m, line(std::fabs(wx) - 7), line(az - 5)});
-                float sx = wx, sz = az - 9;
-                m = std::max(
-                    m, std::clamp(1.0f - (std::sqrt(sx * sx + sz * sz) - 0.45f) / 0.12f, 0.f, 1.f));
-            } else {
+            if (inside)
+                m = markings(wx, wz, lineW, pool);
+            else
                 c = shade(c, 0.8f);
-            }
             img.set(x, y, mix(c, {0.93f, 0.95f, 0.9f, 1}, m * 0.9f));
         }
     return img;
@@ -168,11 +182,110 @@ RgbaImage tyre() {
     return img;
 }
 
+// The arcade table's top: u across x in [-32, 32], v along z in [-54, 54]. A dark deck with a
+// faint hexagon grid and glowing lines in the given colour.
+RgbaImage neonDeck(Color glow, Color deck) {
+    const int w = 512, h = 864;
+    RgbaImage img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float wx = (x + 0.5f) / w * 64 - 32;
+            float wz = (y + 0.5f) / h * 108 - 54;
+            // Hexagons 3 across: distance to the nearest cell centre on two offset grids.
+            float hx = wx / 3.0f, hz = wz / 2.6f;
+            float ax = hx - std::round(hx), az = hz - std::round(hz);
+            float bx = hx - 0.5f - std::round(hx - 0.5f), bz = hz - 0.5f - std::round(hz - 0.5f);
+            float d = std::min(ax * ax + az * az, bx * bx + bz * bz);
+            float cell = std::clamp((d - 0.16f) / 0.04f, 0.f, 1.f);
+            float grain = noise(x * 0.3f, y * 0.3f, 128, 21);
+            Color c = shade(deck, 0.85f + 0.25f * grain);
+            c = mix(c, shade(glow, 0.35f), cell * 0.35f);
+            float m = std::fabs(wx) <= 32.2f && std::fabs(wz) <= 52.2f
+                          ? markings(wx, wz, 0.36f, false)
+                          : 0.f;
+            // Lines glow: a bright core and a soft halo.
+            float halo = std::fabs(wx) <= 33 && std::fabs(wz) <= 53
+                             ? markings(wx, wz, 1.1f, false) * 0.35f
+                             : 0.f;
+            c = mix(c, glow, std::max(m, halo));
+            c = mix(c, {1, 1, 1, 1}, m * 0.35f);
+            img.set(x, y, c);
+        }
+    return img;
+}
+
+// Brushed metal with a band of warning chevrons, for the arcade's rails.
+RgbaImage metal(Color paint, Color stripe) {
+    const int n = 256;
+    RgbaImage img(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float brush = noise(x * 0.02f, y * 1.5f, 64, 31) * 0.6f +
+                          noise(x * 0.5f, y * 3.f, 128, 32) * 0.4f;
+            Color c = shade(paint, 0.8f + 0.3f * brush);
+            bool chevron = ((x + (y > n / 2 ? n - y : y)) / 24) % 2 == 0;
+            if (y > n * 0.35f && y < n * 0.65f && chevron) c = shade(stripe, 0.85f + 0.2f * brush);
+            // Rivets along both edges.
+            for (float ry : {n * 0.12f, n * 0.88f}) {
+                float dx = std::fmod(float(x), 32.0f) - 16, dy = y - ry;
+                if (dx * dx + dy * dy < 16)
+                    c = shade({0.85f, 0.85f, 0.9f, 1}, 0.8f + 0.4f * (dy < 0));
+            }
+            img.set(x, y, c);
+        }
+    return img;
+}
+
+// The arcade hall's carpet: dark blue with bright scattered shapes.
+RgbaImage arcadeCarpet() {
+    const int n = 256;
+    RgbaImage img(n, n);
+    const Color pop[] = {
+        {1, 0.2f, 0.6f, 1}, {0.2f, 0.9f, 1, 1}, {1, 0.85f, 0.1f, 1}, {0.5f, 1, 0.3f, 1}};
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            Color c =
+                shade({0.07f, 0.06f, 0.2f, 1}, 0.85f + 0.3f * noise(x * 0.7f, y * 0.7f, 179, 41));
+            int cx = x / 32, cy = y / 32;
+            float px = 8 + hash(cx, cy, 42) * 16, py = 8 + hash(cx, cy, 43) * 16;
+            float dx = x % 32 - px, dy = y % 32 - py;
+            int kind = int(hash(cx, cy, 44) * 3);
+            bool on = kind == 0   ? dx * dx + dy * dy < 12 && dx * dx + dy * dy > 4
+                      : kind == 1 ? std::fabs(dx) < 1.2f || std::fabs(dy) < 1.2f
+                                  : std::fabs(dx) + std::fabs(dy) < 4;
+            if (on && std::fabs(dx) < 6 && std::fabs(dy) < 6)
+                c = pop[int(hash(cx, cy, 45) * 4) % 4];
+            img.set(x, y, c);
+        }
+    return img;
+}
+
 }  // namespace
 
 RgbaImage makeTexture(std::string_view name) {
-    if (name == "felt") return felt();
+    if (name == "felt") return felt({0.11f, 0.42f, 0.17f, 1}, false);
+    if (name == "felt-blue") return felt({0.1f, 0.24f, 0.5f, 1}, false);
+    if (name == "felt-claret") return felt({0.42f, 0.08f, 0.12f, 1}, false);
+    if (name == "cloth-green") return felt({0.05f, 0.5f, 0.27f, 1}, true);
+    if (name == "cloth-blue") return felt({0.08f, 0.36f, 0.62f, 1}, true);
+    if (name == "cloth-red") return felt({0.58f, 0.1f, 0.1f, 1}, true);
     if (name == "wood") return wood({0.66f, 0.38f, 0.18f, 1}, {0.38f, 0.18f, 0.07f, 1}, 6, 3);
+    if (name == "wood-walnut")
+        return wood({0.42f, 0.27f, 0.16f, 1}, {0.22f, 0.13f, 0.07f, 1}, 8, 13);
+    if (name == "wood-oak") return wood({0.78f, 0.6f, 0.38f, 1}, {0.56f, 0.4f, 0.22f, 1}, 5, 23);
+    if (name == "wood-mahogany")
+        return wood({0.5f, 0.16f, 0.08f, 1}, {0.27f, 0.07f, 0.04f, 1}, 10, 33);
+    if (name == "wood-rosewood")
+        return wood({0.4f, 0.13f, 0.12f, 1}, {0.16f, 0.05f, 0.05f, 1}, 14, 43);
+    if (name == "wood-ebony")
+        return wood({0.2f, 0.17f, 0.15f, 1}, {0.07f, 0.06f, 0.05f, 1}, 12, 53);
+    if (name == "neon-cyan") return neonDeck({0.1f, 0.95f, 1, 1}, {0.05f, 0.07f, 0.13f, 1});
+    if (name == "neon-magenta") return neonDeck({1, 0.2f, 0.85f, 1}, {0.1f, 0.04f, 0.12f, 1});
+    if (name == "neon-lime") return neonDeck({0.6f, 1, 0.15f, 1}, {0.04f, 0.1f, 0.06f, 1});
+    if (name == "metal-red") return metal({0.75f, 0.1f, 0.12f, 1}, {0.1f, 0.1f, 0.1f, 1});
+    if (name == "metal-yellow") return metal({0.95f, 0.75f, 0.1f, 1}, {0.1f, 0.1f, 0.1f, 1});
+    if (name == "metal-blue") return metal({0.55f, 0.6f, 0.7f, 1}, {0.15f, 0.35f, 0.95f, 1});
+    if (name == "arcade-carpet") return arcadeCarpet();
     if (name == "planks") return planks();
     if (name == "plaster") return plaster();
     if (name == "net") return net();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,6 +26,16 @@ int64_t localToday() {
     return static_cast<int64_t>(era) * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
+// The day of the last claim; none before the first, and none for a damaged value, which the
+// store reports once.
+std::optional<int64_t> lastClaimDay(const PrefsStore& prefs) {
+    if (!prefs.holds(DailyRewardPanel::kLastDayKey)) return std::nullopt;
+    constexpr int32_t kDamaged = std::numeric_limits<int32_t>::min();  // never saved: days are >= 0
+    const int32_t day = prefs.getInt(DailyRewardPanel::kLastDayKey, kDamaged);
+    if (day == kDamaged) return std::nullopt;
+    return day;
+}
+
 }  // namespace
 
 std::function<int64_t()>& DailyRewardPanel::today() {
@@ -41,21 +52,20 @@ void DailyRewardPanel::fields(FieldVisitor& v) {
 
 int DailyRewardPanel::nextDay() const {
     if (prizes.empty()) return 0;
-    auto last = engine().prefs().get(kLastDayKey);
-    if (!last || !std::holds_alternative<int32_t>(*last)) return 1;
-    int64_t lastDay = std::get<int32_t>(*last);
+    const auto lastDay = lastClaimDay(engine().prefs());
+    if (!lastDay) return 1;
     int64_t now = today()();
     int claimed = engine().prefs().getInt(kDayKey);
-    if (now == lastDay + 1 && claimed >= 1) return claimed % static_cast<int>(prizes.size()) + 1;
+    if (now == *lastDay + 1 && claimed >= 1) return claimed % static_cast<int>(prizes.size()) + 1;
     return 1;
 }
 
 bool DailyRewardPanel::canClaimToday() const {
     if (prizes.empty()) return false;
-    auto last = engine().prefs().get(kLastDayKey);
-    if (!last || !std::holds_alternative<int32_t>(*last)) return true;
+    const auto lastDay = lastClaimDay(engine().prefs());
+    if (!lastDay) return true;
     // Today not after the last claim: claimed already, or the clock went back.
-    return today()() > std::get<int32_t>(*last);
+    return today()() > *lastDay;
 }
 
 int DailyRewardPanel::Claim() {

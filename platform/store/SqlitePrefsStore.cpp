@@ -2,8 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -19,6 +25,8 @@ constexpr const char* kFileName = "prefs.sqlite3";
 // Long enough to wait out another running instance's write, short enough not to hang a frame
 // for good.
 constexpr int kBusyTimeoutMs = 2000;
+// Stamped in the file's user_version; a file with another number is not ours to read.
+constexpr int kSchemaVersion = 1;
 
 // The kind column; stored on disk, so the numbers never change.
 enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
@@ -26,13 +34,26 @@ enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
 // The value column has no declared type, so SQLite keeps each value as bound (INTEGER, REAL or
 // TEXT) instead of converting it by column affinity.
 constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
-    "value)";
-constexpr const char* kSelect = "SELECT kind, value FROM prefs WHERE key = ?1";
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
 constexpr const char* kUpsert =
     "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)";
 
-std::string quoted(std::string_view key) {
+// The columns kCreateTable makes, as PRAGMA table_info reports them. Anything else (no primary
+// key, a typed value column, one more NOT NULL column) would lose or hide what is saved.
+struct Column {
+    const char* name;
+    const char* type;
+    int notNull;
+    int primaryKey;
+};
+constexpr Column kColumns[] = {
+    {"key", "TEXT", 1, 1},
+    {"kind", "INTEGER", 1, 0},
+    {"value", "", 0, 0},
+};
+
+std::string quotedKey(std::string_view key) {
     return "'" + std::string(key) + "'";
 }
 
@@ -128,6 +149,137 @@ std::unique_ptr<SqlitePrefsStore> inMemoryNotice(std::unique_ptr<SqlitePrefsStor
     return store;
 }
 
+// Whether the folder (or the file in it) cannot be written, whoever the game runs as: access()
+// also reports a read-only mount to root.
+bool notWritable(const fs::path& dir, const fs::path& file) {
+    std::error_code ec;
+    if (access(dir.c_str(), W_OK) != 0) return true;
+    return fs::exists(file, ec) && access(file.c_str(), W_OK) != 0;
+}
+
+// A file: URI for a path, with the characters a URI gives meaning to escaped.
+std::string fileUri(const fs::path& path, std::string_view query) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(path).string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            uri += {'%', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return uri + "?" + std::string(query);
+}
+
+// The one integer a PRAGMA or query gives back.
+int queryInt(sqlite3* db, const char* sql, int& value, std::string& reason) {
+    std::vector<std::string> rows;
+    const int rc = run(db, sql, reason, &rows);
+    if (rc != SQLITE_OK) return rc;
+    value = rows.empty() ? 0 : std::atoi(rows.front().c_str());
+    return SQLITE_OK;
+}
+
+// Whether the prefs table has exactly the columns this game makes.
+int columnsMatch(sqlite3* db, bool& match, std::string& reason) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &stmt, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> holder(stmt, sqlite3_finalize);
+    if (rc != SQLITE_OK) {
+        reason = sqlite3_errmsg(db);
+        return rc;
+    }
+    size_t n = 0;
+    match = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        if (n >= std::size(kColumns)) {
+            match = false;
+        } else {
+            const Column& want = kColumns[n];
+            match = match && name && type && std::string_view(name) == want.name &&
+                    std::string_view(type) == want.type &&
+                    sqlite3_column_int(stmt, 3) == want.notNull &&
+                    sqlite3_column_int(stmt, 5) == want.primaryKey;
+        }
+        ++n;
+    }
+    if (rc != SQLITE_DONE) {
+        reason = sqlite3_errmsg(db);
+        return rc;
+    }
+    match = match && n == std::size(kColumns);
+    return SQLITE_OK;
+}
+
+// Makes sure db holds our table: a fresh file gets it (when writable), a file of ours from before
+// the version stamp gets the stamp, anything else is reported as not ours (SQLITE_FORMAT).
+int checkSchema(sqlite3* db, bool writable, std::string& reason) {
+    int version = 0, tables = 0, prefsTables = 0;
+    int rc = queryInt(db, "PRAGMA user_version", version, reason);
+    if (rc == SQLITE_OK)
+        rc =
+            queryInt(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'", tables, reason);
+    if (rc == SQLITE_OK)
+        rc = queryInt(db,
+                      "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = "
+                      "'prefs'",
+                      prefsTables, reason);
+    if (rc != SQLITE_OK) return rc;
+
+    if (version == 0 && tables == 0) {
+        if (!writable) return SQLITE_OK;  // an empty file: nothing saved yet
+        if ((rc = run(db, "BEGIN IMMEDIATE", reason)) != SQLITE_OK) return rc;
+        rc = run(db, kCreateTable, reason);
+        if (rc == SQLITE_OK)
+            rc = run(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str(),
+                     reason);
+        if (rc == SQLITE_OK) return run(db, "COMMIT", reason);
+        std::string ignored;
+        run(db, "ROLLBACK", ignored);
+        return rc;
+    }
+    bool match = false;
+    if (prefsTables == 1 && (rc = columnsMatch(db, match, reason)) != SQLITE_OK) return rc;
+    if (!match || (version != 0 && version != kSchemaVersion)) {
+        reason = "not a carsoccer prefs file (user_version " + std::to_string(version) +
+                 (match ? "" : ", other columns") + ")";
+        return SQLITE_FORMAT;
+    }
+    // Files written before the stamp existed have the very same table.
+    if (version == 0 && writable)
+        return run(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str(), reason);
+    return SQLITE_OK;
+}
+
+// The value of one row as the kind column says it was written, or nothing if the row is
+// damaged.
+std::optional<PrefValue> rowValue(sqlite3_stmt* stmt) {
+    const int kind = sqlite3_column_int(stmt, 1);
+    const int type = sqlite3_column_type(stmt, 2);
+    if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return std::nullopt;
+    if (kind == kInt && type == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+            return PrefValue{static_cast<int32_t>(v)};
+    } else if (kind == kFloat && type == SQLITE_FLOAT) {
+        const double v = sqlite3_column_double(stmt, 2);
+        // Every float is exactly a double, so a value we wrote comes back as the very float set;
+        // a double beyond float range was not.
+        if (!std::isfinite(v) || std::fabs(v) <= std::numeric_limits<float>::max())
+            return PrefValue{static_cast<float>(v)};
+    } else if (kind == kFloat && type == SQLITE_NULL) {
+        // SQLite stores a bound NaN as NULL.
+        return PrefValue{std::numeric_limits<float>::quiet_NaN()};
+    } else if (kind == kString && type == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        const int bytes = sqlite3_column_bytes(stmt, 2);
+        return PrefValue{std::string(text ? text : "", static_cast<size_t>(bytes))};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 fs::path defaultDataDir() {
@@ -146,16 +298,39 @@ void SqlitePrefsStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
     sqlite3_finalize(stmt);
 }
 
-SqlitePrefsStore::SqlitePrefsStore(fs::path file) : file_(std::move(file)) {}
-SqlitePrefsStore::~SqlitePrefsStore() = default;
+SqlitePrefsStore::SqlitePrefsStore(fs::path file, Faults faults)
+    : file_(std::move(file)), faults_(std::move(faults)) {}
+
+SqlitePrefsStore::~SqlitePrefsStore() {
+    commit();
+}
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir) {
-    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(dir / kFileName));
+    return open(dir, Faults{});
+}
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir, Faults faults) {
+    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(dir / kFileName, faults));
+    const fs::path& file = store->file_;
 
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) {
-        log::error("prefs: cannot create " + dir.string() + ": " + ec.message());
+    std::error_code ignored;
+    const bool exists = fs::is_regular_file(file, ignored);
+    if (exists && (store->faults_.readOnlyFolder || notWritable(dir, file))) {
+        std::string reason;
+        if (store->loadReadOnly(reason)) {
+            log::error("prefs: " + dir.string() +
+                       " is read-only: playing with the saved progress, but progress will not "
+                       "be saved");
+            return store;
+        }
+        log::error("prefs: cannot read " + file.string() + " (" + reason + ")");
+        return inMemoryNotice(std::move(store));
+    }
+    if (ec || store->faults_.readOnlyFolder) {
+        log::error("prefs: cannot create " + dir.string() +
+                   (ec ? ": " + ec.message() : std::string(": read-only")));
         return inMemoryNotice(std::move(store));
     }
 
@@ -163,18 +338,20 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir) {
     int rc = store->connect(reason);
     if (rc == SQLITE_OK) return store;
 
-    if (unusable(rc) && fs::exists(store->file_, ec)) {
-        const fs::path moved = moveAside(store->file_);
+    if (unusable(rc) && fs::exists(file, ec)) {
+        const fs::path moved = moveAside(file);
         if (moved.empty()) {
-            log::error("prefs: " + store->file_.string() + " is unusable (" + reason + ")");
+            log::error("prefs: " + file.string() + " is unusable (" + reason + ")");
             return inMemoryNotice(std::move(store));
         }
-        log::error("prefs: " + store->file_.string() + " is unusable (" + reason +
-                   "); moved it to " + moved.string() + " and started afresh");
+        log::error("prefs: " + file.string() + " is unusable (" + reason + "); moved it to " +
+                   moved.string() + " and started afresh");
+        store->values_.clear();
         rc = store->connect(reason);
         if (rc == SQLITE_OK) return store;
     }
-    log::error("prefs: cannot open " + store->file_.string() + " (" + reason + ")");
+    log::error("prefs: cannot open " + file.string() + " (" + reason + ")");
+    store->values_.clear();
     return inMemoryNotice(std::move(store));
 }
 
@@ -193,7 +370,7 @@ int SqlitePrefsStore::connect(std::string& reason) {
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
     // WAL lets a second running instance read while this one writes; FULL syncs the WAL on
-    // every commit, so a set that returned survives a power cut as well as a killed process.
+    // every commit, so a committed frame survives a power cut as well as a killed process.
     std::vector<std::string> rows;
     if ((rc = run(raw, "PRAGMA journal_mode=WAL", reason, &rows)) != SQLITE_OK) return rc;
     if (rows.empty() || rows.front() != "wal")
@@ -208,85 +385,158 @@ int SqlitePrefsStore::connect(std::string& reason) {
         std::replace(reason.begin(), reason.end(), '\n', ' ');  // the log takes single lines
         return SQLITE_CORRUPT;
     }
-    if ((rc = run(raw, kCreateTable, reason)) != SQLITE_OK) return rc;
+    if ((rc = checkSchema(raw, true, reason)) != SQLITE_OK) return rc;
+    if ((rc = loadAll(raw, reason)) != SQLITE_OK) return rc;
 
-    sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
-    rc = sqlite3_prepare_v3(raw, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v3(raw, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-    std::unique_ptr<sqlite3_stmt, StmtFinalizer> selectHolder(select), upsertHolder(upsert);
+    rc = sqlite3_prepare_v3(raw, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    std::unique_ptr<sqlite3_stmt, StmtFinalizer> upsertHolder(upsert);
     if (rc != SQLITE_OK) {
         reason = sqlite3_errmsg(raw);
         return rc;
     }
 
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    select_ = std::move(selectHolder);
     upsert_ = std::move(upsertHolder);
     db_ = std::move(db);
     return SQLITE_OK;
 }
 
+bool SqlitePrefsStore::loadReadOnly(std::string& reason) {
+    readOnly_ = true;
+    // A WAL file can be read in place only if its -shm exists or can be made; failing that, read
+    // it as a file nothing else changes.
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(fileUri(file_, query).c_str(), &raw,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::unique_ptr<sqlite3, DbCloser> db(raw);
+        if (rc != SQLITE_OK) {
+            reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+            continue;
+        }
+        sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        std::vector<std::string> rows;
+        rc = run(raw, "PRAGMA quick_check", reason, &rows);
+        if (rc != SQLITE_OK) continue;
+        if (rows.size() != 1 || rows.front() != "ok") {
+            reason = "quick_check failed";
+            return false;
+        }
+        if (checkSchema(raw, false, reason) != SQLITE_OK) return false;
+        values_.clear();
+        int tables = 0;
+        if (queryInt(raw, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables,
+                     reason) != SQLITE_OK)
+            continue;
+        if (tables == 0 || loadAll(raw, reason) == SQLITE_OK) return true;
+    }
+    return false;
+}
+
+int SqlitePrefsStore::loadAll(sqlite3* db, std::string& reason) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &stmt, nullptr);
+    std::unique_ptr<sqlite3_stmt, StmtFinalizer> holder(stmt);
+    if (rc != SQLITE_OK) {
+        reason = sqlite3_errmsg(db);
+        return rc;
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        auto value = rowValue(stmt);
+        if (!value)
+            reportDamaged(key, "in " + file_.string() +
+                                   " is damaged; it reads as absent until it is saved again");
+        values_.insert_or_assign(std::move(key), std::move(value));
+    }
+    if (rc != SQLITE_DONE) {
+        reason = sqlite3_errmsg(db);
+        return rc;
+    }
+    return SQLITE_OK;
+}
+
 std::optional<PrefValue> SqlitePrefsStore::get(std::string_view key) const {
-    if (!db_) return memory_.get(key);
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
 
-    sqlite3_stmt* stmt = select_.get();
-    StmtReset reset{stmt};
-    int rc = bindText(stmt, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) {
-        log::error("prefs: cannot read " + quoted(key) + " from " + file_.string() + ": " +
-                   sqlite3_errmsg(db_.get()));
-        return std::nullopt;
-    }
-
-    const int kind = sqlite3_column_int(stmt, 0);
-    const int type = sqlite3_column_type(stmt, 1);
-    if (kind == kInt && type == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
-        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-            return PrefValue{static_cast<int32_t>(v)};
-    } else if (kind == kFloat && type == SQLITE_FLOAT) {
-        // Every float is exactly a double, so this gives back the very float that was set.
-        return PrefValue{static_cast<float>(sqlite3_column_double(stmt, 1))};
-    } else if (kind == kFloat && type == SQLITE_NULL) {
-        // SQLite stores a bound NaN as NULL.
-        return PrefValue{std::numeric_limits<float>::quiet_NaN()};
-    } else if (kind == kString && type == SQLITE_TEXT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-        const int bytes = sqlite3_column_bytes(stmt, 1);
-        return PrefValue{std::string(text ? text : "", static_cast<size_t>(bytes))};
-    }
-    log::error("prefs: ignoring malformed value of " + quoted(key) + " in " + file_.string());
-    return std::nullopt;
+bool SqlitePrefsStore::holds(std::string_view key) const {
+    return values_.find(key) != values_.end();
 }
 
 void SqlitePrefsStore::set(std::string_view key, const PrefValue& value) {
-    if (!db_) {
-        memory_.set(key, value);
+    values_.insert_or_assign(std::string(key), value);
+    changedSinceFailure_ = true;
+    if (!db_) return;
+    for (auto& [k, v] : pending_)
+        if (k == key) {
+            v = value;
+            return;
+        }
+    pending_.emplace_back(std::string(key), value);
+}
+
+int SqlitePrefsStore::writePending(std::string& failedKey) {
+    sqlite3* db = db_.get();
+    std::string reason;
+    int rc = run(db, "BEGIN IMMEDIATE", reason);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_stmt* stmt = upsert_.get();
+    for (const auto& [key, value] : pending_) {
+        failedKey = key;
+        if (faults_.beforeWrite && !faults_.beforeWrite(key)) {
+            rc = SQLITE_FULL;
+            break;
+        }
+        StmtReset reset{stmt};
+        rc = bindText(stmt, 1, key);
+        if (const auto* i = std::get_if<int32_t>(&value)) {
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, kInt);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 3, *i);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, kFloat);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+        } else {
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, kString);
+            if (rc == SQLITE_OK) rc = bindText(stmt, 3, std::get<std::string>(value));
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) break;
+        rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) {
+        failedKey.clear();
+        rc = run(db, "COMMIT", reason);
+        if (rc == SQLITE_OK) return rc;
+    }
+    std::string ignored;
+    if (!sqlite3_get_autocommit(db)) run(db, "ROLLBACK", ignored);
+    return rc;
+}
+
+void SqlitePrefsStore::commit() {
+    if (!db_ || pending_.empty() || !changedSinceFailure_) return;
+    std::string failedKey;
+    const int rc = writePending(failedKey);
+    if (rc == SQLITE_OK) {
+        pending_.clear();
+        if (failing_) log::info("prefs: saving to " + file_.string() + " works again");
+        failing_ = false;
         return;
     }
-
-    sqlite3_stmt* stmt = upsert_.get();
-    StmtReset reset{stmt};
-    int rc = bindText(stmt, 1, key);
-    if (const auto* i = std::get_if<int32_t>(&value)) {
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, kInt);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 3, *i);
-    } else if (const auto* f = std::get_if<float>(&value)) {
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, kFloat);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
-    } else {
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, kString);
-        if (rc == SQLITE_OK) rc = bindText(stmt, 3, std::get<std::string>(value));
-    }
-    // Autocommit: the row is in the synced WAL once step returns.
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE)
-        log::error("prefs: cannot save " + quoted(key) + " to " + file_.string() + ": " +
-                   sqlite3_errmsg(db_.get()));
+    // The sets stay pending, to go with the next ones; until then reads keep seeing them.
+    changedSinceFailure_ = false;
+    if (failing_) return;
+    failing_ = true;
+    const std::string what = failedKey.empty() ? std::string() : " " + quotedKey(failedKey);
+    const char* detail =
+        rc == SQLITE_FULL && !failedKey.empty() ? sqlite3_errstr(rc) : sqlite3_errmsg(db_.get());
+    log::error("prefs: cannot save" + what + " to " + file_.string() + ": " + detail +
+               "; the game goes on with the new values and will try again");
 }
 
 }  // namespace cs

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/PrefsStore.h"
-#include "platform/store/MemoryPrefsStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,30 +21,49 @@ namespace cs {
 std::filesystem::path defaultDataDir();
 
 // Preferences in dir/prefs.sqlite3, one row per key holding the value and the kind it was
-// written with. Every set is committed (WAL, synchronous=FULL) before it returns, so neither a
-// killed process nor a power cut loses it.
+// written with. Every value is read into memory when the store opens, and that view is the truth
+// for the rest of the run: reads never touch the disk, and a write the disk refuses is still seen
+// by every later read. commit() writes the sets made since the last one in one transaction (WAL,
+// synchronous=FULL), so a killed process or a power cut loses at most that unit, never half.
 //
-// A file that is not a usable database is renamed to prefs.sqlite3.corrupt-N (first free N, with
-// its -wal and -shm) and a fresh one is started. If no file can be used at all (say the directory
-// is not writable), open still returns a working store: it keeps values in memory for this
-// session only, persistent() is false and the log says so. The game must run without a
-// writable home, and callers need no second code path.
+// A file that is not a usable database, or not one of ours (another user_version or other
+// columns), is renamed to prefs.sqlite3.corrupt-N (first free N, with its -wal and -shm) and a
+// fresh one is started. A file in a folder the game may not write is opened read-only: the saved
+// values are played with and the log says once that progress will not be saved. If no file can be
+// used at all, values live in memory for this session only and the log says so. The game must run
+// without a writable home, and callers need no second code path.
 //
-// Failed reads and writes at run time are logged and never thrown. Use from one thread at a time.
+// Failed reads and writes are logged and never thrown. Use from one thread at a time.
 class SqlitePrefsStore final : public PrefsStore {
 public:
-    static std::unique_ptr<SqlitePrefsStore> open(const std::filesystem::path& dir);
+    // Stand-ins for a failing disk, for tests.
+    struct Faults {
+        // Runs before each row a commit writes, with its key; false fails that write as a full
+        // disk would.
+        std::function<bool(std::string_view key)> beforeWrite;
+        // Treats the data folder as one the game may not write.
+        bool readOnlyFolder = false;
+    };
 
+    static std::unique_ptr<SqlitePrefsStore> open(const std::filesystem::path& dir);
+    static std::unique_ptr<SqlitePrefsStore> open(const std::filesystem::path& dir, Faults faults);
+
+    // Commits what is still pending.
     ~SqlitePrefsStore() override;
     SqlitePrefsStore(const SqlitePrefsStore&) = delete;
     SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
 
     std::optional<PrefValue> get(std::string_view key) const override;
+    bool holds(std::string_view key) const override;
     void set(std::string_view key, const PrefValue& value) override;
+    void commit() override;
 
-    // False when values live in memory only because no file could be used.
+    // False when nothing reaches the disk: a read-only folder, or no usable file at all.
     bool persistent() const { return db_ != nullptr; }
+    // True when the saved values came from a file the game may not write.
+    bool readOnly() const { return readOnly_; }
     const std::filesystem::path& file() const { return file_; }
+    Faults& faults() { return faults_; }
 
 private:
     struct DbCloser {
@@ -50,16 +73,29 @@ private:
         void operator()(sqlite3_stmt* stmt) const;
     };
 
-    explicit SqlitePrefsStore(std::filesystem::path file);
-    // Opens file_ ready for use; returns an SQLite result code, with the reason on failure.
+    SqlitePrefsStore(std::filesystem::path file, Faults faults);
+    // Opens file_ for writing, checks it is ours and reads every value; returns an SQLite result
+    // code, with the reason on failure.
     int connect(std::string& reason);
+    // Reads every value of a file the game may not write; false if it cannot be read.
+    bool loadReadOnly(std::string& reason);
+    // Reads the whole prefs table of db into values_.
+    int loadAll(sqlite3* db, std::string& reason);
+    // Writes the pending sets in one transaction.
+    int writePending(std::string& failedKey);
 
     std::filesystem::path file_;
+    Faults faults_;
     std::unique_ptr<sqlite3, DbCloser> db_;
-    // Declared after db_ so they are finalized before it closes.
-    std::unique_ptr<sqlite3_stmt, StmtFinalizer> select_;
+    // Declared after db_ so it is finalized before it closes.
     std::unique_ptr<sqlite3_stmt, StmtFinalizer> upsert_;
-    MemoryPrefsStore memory_;  // holds the values while db_ is null
+    // Every key's value; an empty one is a row that could not be read back.
+    std::map<std::string, std::optional<PrefValue>, std::less<>> values_;
+    // Sets since the last commit in the order they were made, one entry per key.
+    std::vector<std::pair<std::string, PrefValue>> pending_;
+    bool readOnly_ = false;
+    bool changedSinceFailure_ = true;  // a failed commit is retried only once more was set
+    bool failing_ = false;             // the last commit failed and the log said so
 };
 
 }  // namespace cs

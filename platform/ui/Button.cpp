@@ -4,12 +4,11 @@ namespace cs {
 
 void Button::fields(FieldVisitor& v) {
     v("interactable", interactable);
-    BoundCallTargets targets(onClick);
-    v.visit("onClick", targets);
+    visitCalls(v, "onClick", onClick);
 }
 
 void Button::addAction(Ref<Component> target, std::string operation, OpArg arg) {
-    onClick.push_back({std::move(target), std::move(operation), std::move(arg)});
+    addCall(onClick, std::move(target), std::move(operation), std::move(arg));
 }
 
 void Button::press() {

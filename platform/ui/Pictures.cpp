@@ -149,6 +149,66 @@ Picture countdown(int n) {
     return p;
 }
 
+// A table seen from above, lengthwise across the picture: a frame, the pitch with its lines,
+// goals at both ends and the table's own features (0 club room, 1 pool hall, 2 arcade).
+Picture table(int kind) {
+    const int w = 384, h = 240;
+    RgbaImage img(w, h);
+    const Color backs[] = {
+        {0.93f, 0.8f, 0.62f, 1}, {0.2f, 0.13f, 0.1f, 1}, {0.06f, 0.05f, 0.16f, 1}};
+    const Color frames[] = {
+        {0.55f, 0.31f, 0.14f, 1}, {0.38f, 0.1f, 0.05f, 1}, {0.7f, 0.72f, 0.8f, 1}};
+    const Color pitches[] = {
+        {0.13f, 0.45f, 0.19f, 1}, {0.06f, 0.52f, 0.3f, 1}, {0.06f, 0.08f, 0.14f, 1}};
+    const Color lines[] = {
+        {0.93f, 0.95f, 0.9f, 1}, {0.9f, 0.95f, 0.9f, 0.8f}, {0.15f, 0.95f, 1, 1}};
+    const float hx = 150, hy = 84;  // the pitch's half size in pixels (z across, x down)
+    paint(img, [&](int x, int y, float px, float py) {
+        Color c = backs[kind];
+        if (kind == 2 && (int(px + 400) / 24 + int(py + 400) / 24) % 2)
+            c = {0.09f, 0.07f, 0.22f, 1};
+        blend(img, x, y, c, 1);
+        float frame = roundedRect(px, py, hx + 12, hy + 12, 10);
+        blend(img, x, y, frames[kind], clamp01(0.5f - frame));
+        blend(img, x, y, pitches[kind], clamp01(0.5f - roundedRect(px, py, hx, hy, 2)));
+        // Goals at both ends.
+        if (std::fabs(py) < 26 && std::fabs(px) > hx && std::fabs(px) < hx + 14)
+            blend(img, x, y, {0.95f, 0.95f, 0.95f, 1}, 0.8f);
+        // Lines: outline, halfway, centre circle.
+        float ln = std::min({std::fabs(std::fabs(px) - (hx - 4)), std::fabs(px),
+                             std::fabs(std::sqrt(px * px + py * py) - 24)});
+        if (std::fabs(px) < hx - 3 && std::fabs(py) < hy - 3)
+            ln = std::min(ln, std::fabs(std::fabs(py) - (hy - 4)));
+        else
+            ln = std::min(ln, 99.f);
+        if (std::fabs(px) <= hx - 3 && std::fabs(py) <= hy - 3)
+            blend(img, x, y, lines[kind], clamp01(1.5f - ln) * (kind == 2 ? 1 : 0.9f));
+        if (kind == 1)
+            // Six pockets.
+            for (float cx : {-hx, 0.f, hx})
+                for (float cy : {-hy, hy}) {
+                    float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
+                    blend(img, x, y, {0.85f, 0.7f, 0.3f, 1}, clamp01(13.5f - d));
+                    blend(img, x, y, {0.02f, 0.02f, 0.02f, 1}, clamp01(11 - d));
+                }
+        if (kind == 2) {
+            // Gaps in both long rails over the drop, striped in warning colours.
+            for (float gx : {-hx * 0.48f, hx * 0.48f})
+                if (std::fabs(px - gx) < 22 && std::fabs(py) > hy - 1 && std::fabs(py) < hy + 12) {
+                    bool band = int(px + py + 400) / 6 % 2;
+                    blend(img, x, y, band ? Color{1, 0.8f, 0.1f, 1} : Color{0.05f, 0.05f, 0.05f, 1},
+                          1);
+                }
+            float glow = std::fabs(frame);
+            blend(img, x, y, {1, 0.2f, 0.85f, 1}, clamp01(1.5f - glow) * 0.9f);
+        }
+    });
+    Picture p;
+    p.image = std::move(img);
+    p.width = 384, p.height = 240;
+    return p;
+}
+
 }  // namespace
 
 Picture makePicture(std::string_view name) {
@@ -160,7 +220,17 @@ Picture makePicture(std::string_view name) {
     }
     if (name == "sound-on" || name == "sound-off") return speaker(name == "sound-on");
     if (name == "lock") return lock();
+    if (name == "solid") {
+        // Opaque white, for a tint to colour: backdrops that must hide what is behind them.
+        Picture s{RgbaImage(4, 4), 0, 100, 100};
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) s.image.set(x, y, Color::white());
+        return s;
+    }
     if (name == "coin") return coin();
+    if (name == "table-club") return table(0);
+    if (name == "table-pool") return table(1);
+    if (name == "table-arcade") return table(2);
     if (name.size() == 8 && name.substr(0, 7) == "loading") return loading(name[7] - '0');
     if (name.size() == 6 && name.substr(0, 5) == "count") return countdown(name[5] - '0');
     if (name == "stick-base") {

@@ -15,7 +15,8 @@ struct Picture {
 };
 
 // "panel", "button", "sound-on", "sound-off", "lock", "coin", "loading0".."loading7",
-// "count1".."count3", "stick-base", "stick-knob", "caret"; unknown names give a plain panel.
+// "count1".."count3", "stick-base", "stick-knob", "caret", "solid" (opaque white), the tables
+// seen from above "table-club", "table-pool", "table-arcade"; unknown names give a plain panel.
 Picture makePicture(std::string_view name);
 
 }  // namespace cs

@@ -28,6 +28,10 @@ size_t prefixBytes(std::string_view s, size_t limit) {
 
 }  // namespace
 
+std::string_view firstCharacters(std::string_view text, size_t count) {
+    return text.substr(0, prefixBytes(text, count));
+}
+
 void TextInput::fields(FieldVisitor& v) {
     v("text", text_);
     v("characterLimit", characterLimit);

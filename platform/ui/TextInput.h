@@ -7,6 +7,9 @@
 
 namespace cs {
 
+// The first `count` UTF-8 characters of `text`.
+std::string_view firstCharacters(std::string_view text, size_t count);
+
 // An editable single-line text field with a character limit.
 class TextInput : public Component {
     CS_COMPONENT(TextInput)

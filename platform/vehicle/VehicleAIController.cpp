@@ -287,12 +287,14 @@ void VehicleAIController::onPhysicsStep() {
     lastSteer_ = steer;
 
     float speed = vehicle_->forwardSpeed();
+    if (reverseTime_ <= 0) reversedFor_ = 0;
     if (reverseTime_ > 0) {
         reverseTime_ -= dt;
         // Opposite lock while backing swings the nose round towards the target.
         vehicle_->setInputs(-1, -steer, 0);
         // Backed into something as well: give up backing and try forwards again.
-        if (reverseTime_ < kReverseTime - 0.3f && std::fabs(speed) < 0.3f) reverseTime_ = 0;
+        reversedFor_ += dt;
+        if (reversedFor_ > 0.3f && std::fabs(speed) < 0.3f) reverseTime_ = 0;
         return;
     }
 
@@ -329,11 +331,16 @@ void VehicleAIController::onPhysicsStep() {
         progressFrom_ = t.position();
         if (stuck) blockedTime_ = kBlockedTime + 1;
     }
+    sinceUnstuck_ += dt;
     if (blockedTime_ > kBlockedTime) {
+        // Stuck again soon after the last time: back off further each time (a corner, a car
+        // that keeps pushing back).
+        retries_ = sinceUnstuck_ < 4 ? std::min(retries_ + 1, 3) : 0;
+        sinceUnstuck_ = 0;
         blockedTime_ = 0;
         progressTime_ = 0;
         progressFrom_ = t.position();
-        reverseTime_ = kReverseTime;
+        reverseTime_ = kReverseTime * (1 + 0.5f * static_cast<float>(retries_));
     }
 }
 

@@ -98,6 +98,9 @@ private:
     Vec3 aim_;
     Vec3 progressFrom_;  // where it stood when the progress watch began
     float progressTime_ = 0;
+    float sinceUnstuck_ = 100;                       // since it last backed off
+    float reversedFor_ = 0;                          // into the current back-off
+    int retries_ = 0;                                // back-offs in quick succession
     std::vector<Ref<VehicleAIController>> noticed_;  // other drivers inside the detector
     std::vector<Ref<Collider>> noticedColliders_;    // which of their shapes, entry for entry
 };

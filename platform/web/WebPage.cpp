@@ -48,6 +48,14 @@ void endTextEntry() {
     });
 }
 
+void keepScreenAwake(bool awake) {
+    EM_ASM(
+        {
+            if (Module.carsoccerPage) Module.carsoccerPage.keepScreenAwake($0 != 0);
+        },
+        awake);
+}
+
 bool online() {
     return EM_ASM_INT({ return typeof navigator == "undefined" || navigator.onLine ? 1 : 0; }) != 0;
 }

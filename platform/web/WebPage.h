@@ -19,6 +19,9 @@ void beginTextEntry(std::string_view text, int characterLimit, float x, float y,
 // Hides the text box, if it shows.
 void endTextEntry();
 
+// Whether the page holds the screen awake while it shows (the default) or lets it sleep.
+void keepScreenAwake(bool awake);
+
 // Whether the browser believes it is online.
 bool online();
 

@@ -50,9 +50,11 @@ Module.arguments = ['--data-dir', '/data'];
         screen.orientation.addEventListener('change', resizeAfterTurn);
 
     // --- the screen stays awake while the game shows -----------------------------------
-    var wakeLock = null;
+    // Browsers grant the lock only to a visible page, so it is asked for again on every
+    // press and every return to the tab; the game can let the screen sleep.
+    var wakeLock = null, wantAwake = true;
     function keepAwake() {
-        if (wakeLock || document.hidden || !navigator.wakeLock) return;
+        if (!wantAwake || wakeLock || document.hidden || !navigator.wakeLock) return;
         navigator.wakeLock.request('screen').then(function (lock) {
             wakeLock = lock;
             lock.addEventListener('release', function () { wakeLock = null; });
@@ -154,6 +156,11 @@ Module.arguments = ['--data-dir', '/data'];
             entry.focus();
         },
         endTextEntry: hideEntry,
+        keepScreenAwake: function (awake) {
+            wantAwake = awake;
+            if (awake) keepAwake();
+            else if (wakeLock) wakeLock.release();
+        },
         // Where a button reading `label`, or the object at a path, shows on the page
         // ({x, y, width, height}, centre in CSS pixels), or null.
         locateButton: function (label) {

@@ -75,6 +75,13 @@ async function menuReady(page) {
                   () => !Module.carsoccerPage.locateObject('Canvas/LoadingOverlay'));
 }
 
+// A fresh install with a network asks for consent as the menu comes up.
+async function acceptConsent(page) {
+    const shown = await waitFor(page, 'the consent dialog', 3,
+                                () => Module.carsoccerPage.locateButton('ACCEPT')).catch(() => null);
+    if (shown) await tap(page, 'ACCEPT');
+}
+
 async function button(page, label, seconds = 30) {
     return waitFor(page, 'a button reading "' + label + '"', seconds,
                    (l) => Module.carsoccerPage.locateButton(l), label);
@@ -170,6 +177,7 @@ async function smoke(url) {
         if ((await page.evaluate(() => Module.carsoccerPage.sceneIndex())) !== 0)
             fail('the page did not open on the main menu');
         await menuReady(page);
+        await acceptConsent(page);
         await sleep(500);
         await page.screenshot({ path: path.join(buildDir, 'smoke-menu.png') });
 
@@ -254,6 +262,7 @@ async function benchmark(url) {
         try {
             const page = await openPage(browser, url, w, h);
             await menuReady(page);
+            await acceptConsent(page);
             const menu = await frameRate(page, 10);
             await startLevel(page);
             await sleep(5000);  // past the loading panel and the count-down

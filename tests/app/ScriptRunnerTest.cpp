@@ -90,6 +90,10 @@ TEST(ScriptRunner, ScriptErrorsExitWithTwoAndNameTheLine) {
                   "line 2: MainMenuController has no physics body"},
              Case{"boot\nautopilot maybe", "line 2: autopilot takes on or off"},
              Case{"tap \"open", "line 1: unclosed quote"},
+             Case{"boot\nframes 1000001", "line 2: frames takes 0 to 1000000"},
+             Case{"boot\nframes -1", "line 2: frames takes 0 to 1000000"},
+             Case{"boot\nwait 1e30", "line 2: wait takes at most 16666 seconds at 60 fps"},
+             Case{"boot\nhold N 1e30", "line 2: hold takes at most"},
          }) {
         ScriptRun r = runScript(c.script);
         EXPECT_EQ(r.status, 2) << c.script;
@@ -97,6 +101,27 @@ TEST(ScriptRunner, ScriptErrorsExitWithTwoAndNameTheLine) {
             << c.script << "\n"
             << r.err;
     }
+}
+
+TEST(ScriptRunner, HugeWordsAreJustUnknownNames) {
+    const std::string huge(200000, 'A');
+    for (const std::string& word : {huge, "MainMenuScriptHandler[" + std::string(100000, '1') + "]",
+                                    huge + ".field", "MainMenuScriptHandler." + huge}) {
+        ScriptRun r = runScript("boot\nget " + word + "\nclick " + word);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("script error at line 2: "), std::string::npos);
+    }
+}
+
+TEST(ScriptRunner, ControlCharactersInOutputAreEscaped) {
+    ScriptRun r = runScript(
+        "boot\nprefs get a\x1b[2J\x07"
+        "b\x7f\nbogus\x1b]0;x");
+    EXPECT_NE(r.out.find("[0] prefs a\\x1b[2J\\x07b\\x7f = <absent>\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find("unknown command bogus\\x1b]0;x\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
 }
 
 TEST(ScriptRunner, FailedExpectationExitsWithOneAfterEarlierOutput) {

@@ -313,3 +313,14 @@ TEST(AICoachTest, SeedsPlayDifferentMatchesAndTheSameSeedTheSameMatch) {
     EXPECT_EQ(a, tracePositions(7));
     EXPECT_NE(a, tracePositions(8));
 }
+
+TEST(AICoachTest, AComputerCarThatFellOffTheTableIsBackOnItsSpawnPoint) {
+    GameplayWorld w;
+    w.playLevel(1);
+    auto car = w.level().NPCFriendlyCar2;
+    ASSERT_TRUE(car);
+    car->transform().setPosition({40, -20, 10});
+    w.frames(2);
+    Vec3 spawn = w.level().EnemyCar2->transform().position();
+    EXPECT_LT(distance(car->transform().position(), spawn), 2.0f);
+}

@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "game/frontend/StoreLinks.h"
 #include "platform/core/Log.h"
@@ -23,6 +30,39 @@ TEST(Links, OnlyAbsoluteHttpAndHttpsLinksOpen) {
           Case{"ftp://a.org", false}, Case{"HTTPS//a.org", false}}) {
         EXPECT_EQ(isOpenableLink(c.url), c.ok) << c.url;
     }
+}
+
+TEST(Links, OpeningALinkNeverWaitsForTheOpenerAndReapsItLater) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build opens links in a new tab: no opener process to wait for";
+#endif
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("carsoccer-links-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path gate = dir / "gate", seen = dir / "seen";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    // A stand-in for xdg-open that hangs until the test opens its gate.
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s' \"$1\" >" << seen << "\nread line <" << gate << "\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+    openLink("https://a.org/page?x=1;y", false);
+    EXPECT_EQ(linkOpenersRunning(), 1) << "returned while the opener still runs";
+    std::ofstream(gate) << "go\n";  // blocks until the opener reads: it has started
+    waitForLinkOpeners();
+    EXPECT_EQ(linkOpenersRunning(), 0);
+    std::ifstream in(seen);
+    std::string arg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(arg, "https://a.org/page?x=1;y") << "one argument, no shell";
+
+    setenv("PATH", oldPath.c_str(), 1);
+    fs::remove_all(dir);
 }
 
 TEST(Links, HeadlessRunsLogTheLinkAndRefusalsAreErrors) {
@@ -55,6 +95,54 @@ TEST(Settings, ReadsTablesOfTypedValuesWithDefaults) {
     EXPECT_EQ(s.getInt("store.host", 7), 7) << "a key of another kind gives the default";
 }
 
+TEST(Settings, AcceptsWhatTomlAccepts) {
+    auto parsed = Settings::parse(
+        "\xEF\xBB\xBF# opened by an editor that writes a byte order mark\n"
+        "path = \"C:\\\\games\\\\\" # a string ending in a backslash, then a comment\n"
+        "literal = 'C:\\no\\escapes' # single quotes\n"
+        "hash = \"#not a comment\"\n"
+        "quote = \"say \\\"hi\\\"\" # \"quoted\" in a comment\n"
+        "unicode = \"\\u00e9\\U0001F600\"\n"
+        "[numbers] # a table header with a comment\n"
+        "big = 1_000_000\n"
+        "plus = +5\n"
+        "hex = 0xff\n"
+        "exp = -2.5e3 # a float\n"
+        "flag = true#no space\n",
+        "settings.toml");
+    ASSERT_TRUE(std::holds_alternative<Settings>(parsed))
+        << std::get<Settings::ParseError>(parsed).message;
+    const Settings& s = std::get<Settings>(parsed);
+    EXPECT_EQ(s.getString("path", ""), "C:\\games\\");
+    EXPECT_EQ(s.getString("literal", ""), "C:\\no\\escapes");
+    EXPECT_EQ(s.getString("hash", ""), "#not a comment");
+    EXPECT_EQ(s.getString("quote", ""), "say \"hi\"");
+    EXPECT_EQ(s.getString("unicode", ""), "\u00e9\U0001F600");
+    EXPECT_EQ(s.getInt("numbers.big", 0), 1000000);
+    EXPECT_EQ(s.getInt("numbers.plus", 0), 5);
+    EXPECT_EQ(s.getInt("numbers.hex", 0), 255);
+    EXPECT_EQ(s.getFloat("numbers.exp", 0), -2500.0);
+    EXPECT_TRUE(s.getBool("numbers.flag", false));
+}
+
+TEST(Settings, TheFileIsFoundBesideTheGameOrWhereItIsInstalled) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("carsoccer-settings-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    for (const char* dir : {"bin", "share", "empty"}) fs::create_directories(root / dir);
+    for (const char* file : {"bin/settings.toml", "share/settings.toml"})
+        std::ofstream(root / file) << "a = 1\n";
+    EXPECT_EQ(Settings::locate(root / "bin/carsoccer", root / "share"), root / "bin/settings.toml");
+    EXPECT_EQ(Settings::locate(root / "empty/carsoccer", root / "share"),
+              root / "share/settings.toml");
+    EXPECT_EQ(Settings::locate(root / "empty/carsoccer", root / "empty"), fs::path());
+    // A relative executable path would mean the current folder.
+    EXPECT_EQ(Settings::locate("carsoccer", ""), fs::path());
+    EXPECT_EQ(Settings::executablePath(), fs::canonical("/proc/self/exe"));
+    fs::remove_all(root);
+}
+
 TEST(Settings, MalformedFilesNameTheFileLineAndKey) {
     struct Case {
         const char* text;
@@ -64,7 +152,15 @@ TEST(Settings, MalformedFilesNameTheFileLineAndKey) {
                    Case{"[t]\nx = nope\n", "f.toml:2: key 't.x': not a string, number or boolean"},
                    Case{"x = 1\nx = 2\n", "f.toml:2: key 'x': defined twice"},
                    Case{"[broken\n", "f.toml:1: key '[broken': unclosed table header"},
-                   Case{"just words\n", "f.toml:1: key 'just words': expected key = value"}}) {
+                   Case{"just words\n", "f.toml:1: key 'just words': expected key = value"},
+                   Case{"a = \"x\" y\n", "f.toml:1: key 'a': text after the value"},
+                   Case{"a = \"x\\\\\"\"\n", "f.toml:1: key 'a': text after the value"},
+                   Case{"a = 1__0\n", "f.toml:1: key 'a': not a string, number or boolean"},
+                   Case{"a = 007\n", "f.toml:1: key 'a': not a string, number or boolean"},
+                   Case{"a = \"\\q\"\n", "f.toml:1: key 'a': bad escape"},
+                   Case{"a = \"\x01\"\n", "f.toml:1: key 'a': control character in a string"},
+                   Case{"a = [1, 2]\n",
+                        "f.toml:1: key 'a': arrays and inline tables are not supported here"}}) {
         auto parsed = Settings::parse(c.text, "f.toml");
         ASSERT_TRUE(std::holds_alternative<Settings::ParseError>(parsed)) << c.text;
         EXPECT_EQ(std::get<Settings::ParseError>(parsed).message, c.message);

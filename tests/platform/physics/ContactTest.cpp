@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/ActiveSwitch.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriggerEvent.h"
 #include "tests/support/PhysicsTestWorld.h"
 
 using namespace cs;
@@ -188,6 +190,27 @@ TEST(Contacts, DestroyedObjectsLeaveTriggersSilently) {
     w.engine().destroy(*ball);
     w.seconds(1);
     EXPECT_EQ(zoneLog->events, (Events{"trigger-enter:Ball"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A trigger event runs its calls for bodies with its tag only, once per entry.
+TEST(Contacts, TriggerEventRunsItsCallsForItsTagOnly) {
+    for (const char* tag : {"Balls", "Player"}) {
+        PhysicsTestWorld w;
+        w.boot();
+        auto zone = w.trigger("Zone", {0, 0, 0}, {4, 4, 4});
+        auto lamp = w.engine().createObject("Lamp");
+        auto event = zone->addComponent<TriggerEvent>();
+        event->tag = "Balls";
+        event->addAction(lamp->addComponent<ActiveSwitch>(), "SetActive", OpArg{false});
+        auto ball = launchBall(w, {-5, 0, 0});
+        ball->setTag(tag);
+        w.seconds(1.5);
+        EXPECT_EQ(lamp->activeSelf(), std::string(tag) != "Balls") << tag;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/arena/ApplyRandomTexture.h"
 #include "platform/render/CameraFollow.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/render/PngWriter.h"
@@ -16,16 +16,6 @@ namespace cs {
 namespace {
 
 constexpr int kW = 640, kH = 360;
-
-// Mesa unloads its driver at exit before the leak check runs, so the driver's own lasting
-// allocations would show with no module name. Pinned, they keep their names and lsan.supp
-// can tell them from ours.
-const bool kDriversPinned = [] {
-    for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libLLVM-15.so.1",
-                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-    return true;
-}();
 
 struct Rgb {
     int r, g, b;
@@ -55,6 +45,10 @@ protected:
     void SetUp() override {
         world.bootLevel(1);
         world.controller().loadingScreenDisplayTime = 0;
+        // The green felt, whichever cloth the table was dressed in.
+        auto dressing = world.engine().findObjectOfType<ApplyRandomTexture>();
+        ASSERT_TRUE(dressing);
+        dressing->poolCarpet->texture = "felt";
         world.seconds(5);
         std::string error;
         shot = shots.capture(world.engine(), kW, kH, error);

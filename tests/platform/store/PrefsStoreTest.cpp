@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 // A fresh directory per test, removed afterwards.
 class TempDir {
-  public:
+public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "carsoccer-store-" + std::to_string(getpid()) + "-" +
@@ -48,7 +48,7 @@ class TempDir {
     }
     const fs::path& path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -153,7 +153,7 @@ struct SqliteStore {
 
 template <typename T>
 class PrefsStoreContract : public ::testing::Test {
-  protected:
+protected:
     TempDir dir_;
     std::unique_ptr<PrefsStore> store_ = T::open(dir_.path());
 };
@@ -203,7 +203,7 @@ TYPED_TEST(PrefsStoreContract, RewritingAKeyReplacesItsKind) {
 // --- The SQLite file ---
 
 class SqlitePrefsStoreTest : public ::testing::Test {
-  protected:
+protected:
     fs::path file() const { return dir_.path() / "prefs.sqlite3"; }
     TempDir dir_;
 };
@@ -246,7 +246,8 @@ PrefValue childValue(int32_t i) {
     for (int32_t i = 0;; ++i) {
         store->set(childKey(i), childValue(i));
         store->setInt("latest", i);
-        // Reported only once both sets have returned; dies of SIGPIPE if the parent is gone.
+        store->commit();
+        // Reported only once both sets are committed; dies of SIGPIPE if the parent is gone.
         if (write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
     }
 }
@@ -370,30 +371,218 @@ TEST_F(SqlitePrefsStoreTest, WithNowhereToWriteValuesLiveInMemory) {
     EXPECT_EQ(store->getFloat("volume"), 0.75f);
 }
 
-TEST_F(SqlitePrefsStoreTest, FailedWriteIsLoggedAndKeepsTheOldValue) {
+TEST_F(SqlitePrefsStoreTest, AfterAFailedWriteReadsKeepTheNewValueAndSavingResumesLater) {
     auto store = SqlitePrefsStore::open(dir_.path());
     store->setInt("volume", 1);
+    store->commit();
     execSql(file(),
             "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); "
             "END");
 
     LogCapture log;
     store->setInt("volume", 2);
+    store->commit();
+    store->setInt("level", 3);
+    store->commit();
+    EXPECT_EQ(store->getInt("volume"), 2);  // the run goes on with what the player did
+    EXPECT_EQ(store->getInt("level"), 3);
+    size_t errors = 0;
+    for (const auto& line : log.lines()) errors += line.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1u) << "one line for a disk that keeps refusing";
     EXPECT_TRUE(loggedErrorContaining(log, "cannot save 'volume'"));
-    EXPECT_EQ(store->getInt("volume"), 1);
+    EXPECT_EQ(SqlitePrefsStore::open(dir_.path())->getInt("volume"), 1);
+
+    execSql(file(), "DROP TRIGGER refuse");
+    store->setInt("level", 4);
+    store->commit();
+    auto reopened = SqlitePrefsStore::open(dir_.path());
+    EXPECT_EQ(reopened->getInt("volume"), 2);
+    EXPECT_EQ(reopened->getInt("level"), 4);
+}
+
+// Runs `body` in a child process and returns its wait status.
+int inChild(const std::function<void()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+bool killedBySigkill(int status) {
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST_F(SqlitePrefsStoreTest, AKillBetweenTwoWritesOfOneCommitKeepsNeither) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser or node has no fork() to kill a writer with";
+#endif
+    {
+        auto store = SqlitePrefsStore::open(dir_.path());
+        store->setInt("coins", 500);
+        store->setInt("car1", 0);
+    }
+    const int status = inChild([&] {
+        SqlitePrefsStore::Faults faults;
+        faults.beforeWrite = [](std::string_view key) {
+            if (key == "car1") kill(getpid(), SIGKILL);
+            return true;
+        };
+        auto store = SqlitePrefsStore::open(dir_.path(), faults);
+        store->setInt("coins", 100);
+        store->setInt("car1", 1);
+        store->commit();
+    });
+    ASSERT_TRUE(killedBySigkill(status)) << "status " << status;
+    auto store = SqlitePrefsStore::open(dir_.path());
+    EXPECT_EQ(store->getInt("coins"), 500);
+    EXPECT_EQ(store->getInt("car1"), 0);
+}
+
+TEST_F(SqlitePrefsStoreTest, ForeignFilesAreMovedAsideAndOursFromBeforeTheStampAreKept) {
+    struct Foreign {
+        const char* name;
+        const char* sql;
+    };
+    const Foreign foreign[] = {
+        {"no primary key", "CREATE TABLE prefs (key TEXT NOT NULL, kind INTEGER NOT NULL, value)"},
+        {"an INTEGER value column",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value "
+         "INTEGER)"},
+        {"one more NOT NULL column",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value, "
+         "extra TEXT NOT NULL)"},
+        {"another program's table", "CREATE TABLE scores (who TEXT, points INTEGER)"},
+        {"a version from another build",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value); "
+         "PRAGMA user_version = 7"},
+    };
+    for (const auto& f : foreign) {
+        SCOPED_TRACE(f.name);
+        const fs::path dir = dir_.path() / f.name;
+        fs::create_directories(dir);
+        execSql(dir / "prefs.sqlite3", f.sql);
+
+        LogCapture log;
+        auto store = SqlitePrefsStore::open(dir);
+        ASSERT_TRUE(store->persistent());
+        EXPECT_TRUE(loggedErrorContaining(log, "not a carsoccer prefs file"));
+        EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3.corrupt-1"));
+        store->setString("name", "12");
+        store.reset();
+        EXPECT_EQ(describe(SqlitePrefsStore::open(dir)->get("name")), describe(std::string("12")));
+    }
+
+    execSql(file(),
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value); "
+            "INSERT INTO prefs VALUES ('TotalCoinsEarned', 0, 5000)");
+    LogCapture log;
+    EXPECT_EQ(SqlitePrefsStore::open(dir_.path())->getInt("TotalCoinsEarned"), 5000);
+    EXPECT_FALSE(fs::exists(dir_.path() / "prefs.sqlite3.corrupt-1"));
+    for (const auto& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+TEST_F(SqlitePrefsStoreTest, DamagedValuesSayOnceAndLeaveTheOtherKeysAlone) {
+    {
+        auto store = SqlitePrefsStore::open(dir_.path());
+        store->setInt("TotalCoinsEarned", 5000);
+    }
+    execSql(file(),
+            "INSERT INTO prefs VALUES ('FirstTimeComing_1', 0, 'yes'); "
+            "INSERT INTO prefs VALUES ('big', 0, 99999999999); "
+            "INSERT INTO prefs VALUES ('huge', 1, 1e300); "
+            "INSERT INTO prefs VALUES ('blob', 2, x'00ff'); "
+            "INSERT INTO prefs VALUES ('team_name', 0, 12)");
+
+    LogCapture log;
+    auto store = SqlitePrefsStore::open(dir_.path());
+    for (int read = 0; read < 5; ++read) {
+        EXPECT_EQ(store->getInt("FirstTimeComing_1", -1), -1);
+        EXPECT_TRUE(store->holds("FirstTimeComing_1"));
+        EXPECT_EQ(store->getInt("big", -1), -1);
+        EXPECT_EQ(store->getFloat("huge", -1), -1);
+        EXPECT_EQ(store->getString("blob", "d"), "d");
+        EXPECT_EQ(store->getString("team_name", "d"), "d");  // an integer where a name belongs
+        EXPECT_EQ(store->getInt("TotalCoinsEarned"), 5000);
+    }
+    std::vector<std::string> errors;
+    for (const auto& line : log.lines())
+        if (line.level == LogLevel::Error) errors.push_back(line.text);
+    ASSERT_EQ(errors.size(), 5u) << "one line per damaged key";
+    for (const char* key : {"'FirstTimeComing_1'", "'big'", "'huge'", "'blob'", "'team_name'"})
+        EXPECT_TRUE(loggedErrorContaining(log, key)) << key;
+
+    store->setInt("big", 1);  // saving a key again mends it
+    EXPECT_EQ(store->getInt("big"), 1);
+}
+
+TEST_F(SqlitePrefsStoreTest, AReadOnlyFolderIsPlayedWithAndSaysSoOnce) {
+    {
+        auto store = SqlitePrefsStore::open(dir_.path());
+        store->setInt("SelectedLevel", 4);
+        store->setString("team_name", "Owls");
+    }
+    LogCapture log;
+    SqlitePrefsStore::Faults faults;
+    faults.readOnlyFolder = true;
+    auto store = SqlitePrefsStore::open(dir_.path(), faults);
+    EXPECT_TRUE(store->readOnly());
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->getInt("SelectedLevel"), 4);
+    EXPECT_EQ(store->getString("team_name"), "Owls");
+    store->setInt("SelectedLevel", 5);
+    store->commit();
+    EXPECT_EQ(store->getInt("SelectedLevel"), 5);
+    std::vector<std::string> errors;
+    for (const auto& line : log.lines())
+        if (line.level == LogLevel::Error) errors.push_back(line.text);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("progress will not be saved"), std::string::npos) << errors[0];
+    store.reset();
+    EXPECT_EQ(SqlitePrefsStore::open(dir_.path())->getInt("SelectedLevel"), 4);
+    EXPECT_FALSE(fs::exists(dir_.path() / "prefs.sqlite3.corrupt-1"));
+}
+
+TEST_F(SqlitePrefsStoreTest, AFolderTheUserMayNotWriteIsFoundToBeReadOnly) {
+    {
+        auto store = SqlitePrefsStore::open(dir_.path());
+        store->setInt("SelectedLevel", 4);
+    }
+    // Root may write anywhere, so the check runs as an ordinary user where it can.
+    fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    const int status = inChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        if (access(dir_.path().c_str(), W_OK) == 0) _exit(11);
+        auto store = SqlitePrefsStore::open(dir_.path());
+        if (!store->readOnly()) _exit(12);
+        if (store->getInt("SelectedLevel") != 4) _exit(13);
+        _exit(0);
+    });
+    fs::permissions(dir_.path(), fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    if (WEXITSTATUS(status) == 10 || WEXITSTATUS(status) == 11)
+        GTEST_SKIP() << "cannot make a folder this user may not write";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // --- Where the data lives ---
 
 class EnvOverride {
-  public:
+public:
     EnvOverride(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         value ? setenv(name, value, 1) : unsetenv(name);
     }
     ~EnvOverride() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };

@@ -1,0 +1,4 @@
+SQL
+CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);
+CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'refused'); END;
+INSERT INTO prefs VALUES ('team_name', 2, 'Owls');
