@@ -15,6 +15,7 @@ public:
     void setEnabled(bool on);
     bool enabled() const { return enabled_; }
 
+    SystemPhase phase() const override { return SystemPhase::InputOverride; }
     void sampleInput(Engine& engine) override;
 
 private:

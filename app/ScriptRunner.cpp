@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasLayout.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextLabel.h"
 
@@ -212,6 +213,24 @@ struct ScriptRunner::State {
         if (finder.found.kind == FieldHandle::Kind::None)
             fail(std::string(c.typeName()) + " has no field " + name);
         return finder.found;
+    }
+
+    // Why a player could not press (or type into) `g` at the centre of what is drawn for it,
+    // laid out at the screenshot size and asked of the same hit test as the pointer; empty
+    // when they could.
+    std::string unreachable(GameObject& g, bool input) {
+        auto els = layoutCanvas(
+            engine(), CanvasMetrics::fit(float(settings.shotWidth), float(settings.shotHeight)));
+        int i = elementOf(els, g);
+        if (i < 0 || (input ? els[size_t(i)].input == nullptr : els[size_t(i)].button == nullptr))
+            return "is not drawn on a canvas";
+        const UiElement& e = els[size_t(i)];
+        if (e.x < 0 || e.y < 0 || e.x >= float(settings.shotWidth) ||
+            e.y >= float(settings.shotHeight))
+            return "is off screen";
+        int top = pointerTarget(els, e.x, e.y);
+        if (top != i) return "is covered by " + els[size_t(top)].object->path();
+        return {};
     }
 
     // An OBJECT word: a path, a component, or the target of a reference field.
@@ -467,21 +486,34 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
         auto b = g->getComponent<Button>();
         if (!b) fail(w[1].text + " has no button");
         if (!b->interactable) fail(w[1].text + " is not interactable");
+        if (auto why = s.unreachable(*g, false); !why.empty()) fail(w[1].text + " " + why);
         b->press();
     } else if (cmd == "tap") {
         argc(1, 1);
         afterBoot();
-        Ref<Button> top = topButtonReading(s.engine(), w[1].text);
-        if (!top) fail("no active button reads " + quote(w[1].text));
-        if (!top->interactable)
-            fail("the button reading " + quote(w[1].text) + " is not interactable");
-        top->press();
+        // Later objects draw over earlier ones: the last match a player can reach is pressed.
+        std::vector<Ref<Button>> matches = buttonsReading(s.engine(), w[1].text);
+        if (matches.empty()) fail("no active button reads " + quote(w[1].text));
+        std::string why;
+        for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+            std::string reason = s.unreachable((*it)->gameObject(), false);
+            if (reason.empty()) {
+                if (!(*it)->interactable)
+                    fail("the button reading " + quote(w[1].text) + " is not interactable");
+                (*it)->press();
+                return;
+            }
+            if (why.empty()) why = (*it)->gameObject().path() + " " + reason;
+        }
+        fail("the button reading " + quote(w[1].text) + " cannot be reached: " + why);
     } else if (cmd == "type") {
         argc(2, 2);
         afterBoot();
         auto g = s.object(w[1]);
         auto input = g->getComponent<TextInput>();
         if (!input) fail(w[1].text + " has no text input");
+        if (!g->activeInHierarchy()) fail(w[1].text + " is not active");
+        if (auto why = s.unreachable(*g, true); !why.empty()) fail(w[1].text + " " + why);
         input->setText(w[2].text);
     } else if (cmd == "key") {
         argc(1, 1);
@@ -541,6 +573,12 @@ void ScriptRunner::execute(const std::vector<Word>& w) {
             auto g = s.object(w[1]);
             g->transform().setPosition({floatArg(2), floatArg(3), floatArg(4)});
         }
+    } else if (cmd == "focus") {
+        argc(1, 1);
+        afterBoot();
+        // The same event the window sends when it loses or regains the player's attention.
+        if (w[1].text != "lost" && w[1].text != "gained") fail("focus takes lost or gained");
+        s.engine().setFocus(w[1].text == "gained");
     } else if (cmd == "autopilot") {
         argc(1, 1);
         afterBoot();

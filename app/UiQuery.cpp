@@ -9,8 +9,8 @@
 
 namespace cs {
 
-Ref<Button> topButtonReading(Engine& engine, std::string_view label) {
-    Ref<Button> top;
+std::vector<Ref<Button>> buttonsReading(Engine& engine, std::string_view label) {
+    std::vector<Ref<Button>> matches;
     std::function<bool(GameObject&)> hasLabel = [&](GameObject& g) {
         if (!g.activeInHierarchy()) return false;
         if (auto l = g.getComponent<TextLabel>(); l && l->text == label) return true;
@@ -20,11 +20,12 @@ Ref<Button> topButtonReading(Engine& engine, std::string_view label) {
     };
     std::function<void(GameObject&)> walk = [&](GameObject& g) {
         if (!g.activeInHierarchy()) return;
-        if (auto b = g.getComponent<Button>(); b && b->isActiveAndEnabled() && hasLabel(g)) top = b;
+        if (auto b = g.getComponent<Button>(); b && b->isActiveAndEnabled() && hasLabel(g))
+            matches.push_back(b);
         for (const auto& ch : g.transform().children()) walk(*ch);
     };
     for (auto& r : engine.roots()) walk(*r);
-    return top;
+    return matches;
 }
 
 }  // namespace cs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Ref.h"
 
@@ -9,9 +10,8 @@ namespace cs {
 class Button;
 class Engine;
 
-// The top-most active, enabled button whose own object or a descendant shows a text label
-// reading `label`, or an empty reference. Later objects draw over earlier ones, so the last
-// match in creation order is on top.
-Ref<Button> topButtonReading(Engine& engine, std::string_view label);
+// The active, enabled buttons whose own object or a descendant shows a text label reading
+// `label`, in draw order: later ones draw over earlier ones, so the last is on top.
+std::vector<Ref<Button>> buttonsReading(Engine& engine, std::string_view label);
 
 }  // namespace cs

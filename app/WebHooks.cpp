@@ -57,8 +57,10 @@ EMSCRIPTEN_KEEPALIVE int carsoccer_scene_index() {
 // "x y width height" (centre and size in CSS pixels) of the top-most active button reading
 // `label`, or "" when none shows.
 EMSCRIPTEN_KEEPALIVE const char* carsoccer_locate_button(const char* label) {
-    cs::Ref<cs::Button> button =
-        cs::hookedEngine ? cs::topButtonReading(*cs::hookedEngine, label) : cs::Ref<cs::Button>();
+    cs::Ref<cs::Button> button;
+    if (cs::hookedEngine)
+        if (auto matches = cs::buttonsReading(*cs::hookedEngine, label); !matches.empty())
+            button = matches.back();
     return cs::locate([&](const cs::UiElement& el) { return button && el.button == button.get(); });
 }
 

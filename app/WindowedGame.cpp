@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -28,9 +29,10 @@ namespace {
 // on the heap because a browser's frame loop outlives the function that starts it.
 class WindowedLoop {
 public:
-    WindowedLoop(GlContext& context, const EngineOptions& options, PrefsStore& prefs,
-                 const std::filesystem::path& dataDir, bool autopilot)
+    WindowedLoop(GlContext& context, MixerAudio* audio, const EngineOptions& options,
+                 PrefsStore& prefs, const std::filesystem::path& dataDir, bool autopilot)
         : context_(context),
+          audio_(audio),
           session_(options, prefs, dataDir),
           renderer_(context),
           overlay_(context) {
@@ -42,6 +44,15 @@ public:
         installWebHooks(engine, context);
 #endif
         engine.boot(0);  // the main menu
+
+        // The loop holds itself to the display's refresh rate: a swap that waits for the
+        // display already takes that long, and without one (no vsync, a virtual display)
+        // nothing else would.
+        SDL_DisplayMode mode{};
+        int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
+                          ? mode.refresh_rate
+                          : 60;
+        frameCap_ = 1.0 / (refresh + 2);
         last_ = SDL_GetPerformanceCounter();
     }
 
@@ -60,16 +71,37 @@ public:
         input_.setWindowSize(float(w), float(h));
         bool running = true;
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
+#ifdef __EMSCRIPTEN__
+        bool waited = false;  // a hidden page gets no frames at all (page.js)
+#else
+        // A minimised game sleeps until an event comes.
+        bool waited = minimised_ && SDL_WaitEvent(&ev);
+#endif
+        while (waited || SDL_PollEvent(&ev)) {
+            waited = false;
             if (ev.type == SDL_QUIT) running = false;
+            if (ev.type == SDL_WINDOWEVENT) windowEvent(ev.window.event);
             if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
                 if (ev.key.keysym.sym == SDLK_F11) context_.toggleFullscreen();
                 if (ev.key.keysym.sym == SDLK_F1) overlay_.toggle();
             }
             if (!overlay_.handleEvent(ev)) input_.handleEvent(engine, ev);
         }
+        if (minimised_) {
+            // Nothing runs while out of sight, and the time away is not played on return.
+            last_ = SDL_GetPerformanceCounter();
+            return running;
+        }
+        const double ticks = double(SDL_GetPerformanceFrequency());
         Uint64 now = SDL_GetPerformanceCounter();
-        double dt = double(now - last_) / double(SDL_GetPerformanceFrequency());
+        double dt = double(now - last_) / ticks;
+#ifndef __EMSCRIPTEN__  // the browser paces its frames; a delay there would only spin
+        if (dt < frameCap_) {
+            SDL_Delay(Uint32((frameCap_ - dt) * 1000));
+            now = SDL_GetPerformanceCounter();
+            dt = double(now - last_) / ticks;
+        }
+#endif
         last_ = now;
         engine.frame(dt);
         overlay_.draw(engine, float(dt));
@@ -78,12 +110,44 @@ public:
     }
 
 private:
+    void windowEvent(Uint8 event) {
+        switch (event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                attention(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                attention(true);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                minimised_ = true;
+                attention(false);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                // Sound comes back with the picture; a level stays paused.
+                minimised_ = false;
+                if (audio_) audio_->setDevicePaused(false);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void attention(bool on) {
+        session_.engine().setFocus(on);
+        if (audio_) audio_->setDevicePaused(!on);
+    }
+
     GlContext& context_;
+    MixerAudio* audio_;  // null when playing without sound
     GameSession session_;
     SdlInput input_;
     Renderer renderer_;
     DevOverlay overlay_;
-    Uint64 last_ = 0;  // performance counter at the previous frame
+    Uint64 last_ = 0;      // performance counter at the previous frame
+    double frameCap_ = 0;  // shortest frame, in seconds
+    bool minimised_ = false;
 };
 
 }  // namespace
@@ -120,8 +184,8 @@ bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesyste
             SDL_EnableScreenSaver();
 #endif
     });
-    auto loop =
-        std::make_unique<WindowedLoop>(*context, engineOptions, prefs, dataDir, options.autopilot);
+    auto loop = std::make_unique<WindowedLoop>(*context, audio.get(), engineOptions, prefs, dataDir,
+                                               options.autopilot);
 #ifdef __EMSCRIPTEN__
     // The browser runs the frames from here on, for as long as the page is open; the context,
     // the speakers and the game stay for that long.

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "content/AdsSetup.h"
+#include "content/ArenaKit.h"
 #include "content/Arenas.h"
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
 #include "content/UiParts.h"
+#include "game/gameplay/ControlsHint.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/ActiveSwitch.h"
@@ -18,6 +20,7 @@
 #include "platform/render/CameraFollow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScreenMarker.h"
 #include "platform/ui/TextLabel.h"
 
 namespace cs::content {
@@ -47,6 +50,10 @@ void buildGameplayScene(Engine& e, int environment) {
     cameraObject->transform().setPosition({0, 14, -70});
     cameraObject->addComponent<Camera>();
     auto follow = cameraObject->addComponent<CameraFollow>();
+    // Inside the sides, in front of the goal lines and under the 12-high ceilings of the walled
+    // tables: the camera never looks through a wall or a net.
+    follow->boundsMin = {-(arena::kHalfWidth - 1.5f), 1.5f, -(arena::kHalfLength - 1.5f)};
+    follow->boundsMax = {arena::kHalfWidth - 1.5f, 11.2f, arena::kHalfLength - 1.5f};
 
     auto controllerObject = e.createObject("GameplayController");
     auto c = controllerObject->addComponent<GameplayScript_Handler>();
@@ -68,13 +75,15 @@ void buildGameplayScene(Engine& e, int environment) {
     c->timerText = label(e, timerPanel.get(), "Timer", "47", {});
     c->team_name = label(e, hud.get(), "TeamName", "", {-300, 405, 0}, 34);
     c->AI_team_name = label(e, hud.get(), "AITeamName", "", {300, 405, 0}, 34);
+    c->AI_team_name->gameObject().setActive(false);  // versus levels show the opponent
     c->versusGoals = panel(e, hud.get(), "VersusGoals", {-300, 480, 0}, false);
     c->timerGoals = panel(e, hud.get(), "TimerGoals", {-300, 480, 0}, false);
     c->playerScoreText = label(e, hud.get(), "PlayerScore", "0", {-300, 480, 0});
     auto npcGoals = panel(e, hud.get(), "NpcGoals", {300, 480, 0}, false);
     label(e, npcGoals.get(), "NpcScore", "0", {});
     c->npcGoals = npcGoals;
-    auto shots = panel(e, hud.get(), "ShotsPanel", {-640, 480, 0}, false);
+    // Free kicks have no opponent's score: the shots take its place.
+    auto shots = panel(e, hud.get(), "ShotsPanel", {300, 480, 0}, false);
     c->ShotsText = label(e, shots.get(), "Shots", "", {});
     c->numberOfShotsAllowed = shots;
     // A frame without a picture of its own: only the running shot clock shows.
@@ -110,6 +119,20 @@ void buildGameplayScene(Engine& e, int environment) {
     c->gpButtons = {pause->gameObject().self(), info->gameObject().self(),
                     boost->gameObject().self(), aimStick};
 
+    // Where the ball is while it is out of view.
+    auto marker = panel(e, cv, "BallMarker", {}, true, "marker-ball");
+    marker->addComponent<ScreenMarker>()->targetTag = "Balls";
+
+    // How to play, on the first level of a run.
+    auto hint = panel(e, cv, "ControlsHint", {0, 265, 0});
+    hint->addComponent<ControlsHint>();
+    label(e, hint.get(), "Drive", "DRIVE   W A S D  ·  LEFT STICK  ·  DRAG ON THE LEFT", {0, 50, 0},
+          30);
+    label(e, hint.get(), "Aim", "AIM   ARROW KEYS  ·  RIGHT STICK  ·  DRAG ON THE RIGHT", {0, 0, 0},
+          30);
+    label(e, hint.get(), "Boost",
+          "BOOST   N  ·  GAMEPAD A  ·  BOOST BUTTON      PAUSE   ESC  ·  START", {0, -50, 0}, 30);
+
     // Count-down, banner and dialogs.
     c->readySet = panel(e, cv, "ReadySet", {0, 0, 0}, false);
     c->readySet->addComponent<TextLabel>()->fontSize = 140;
@@ -117,7 +140,7 @@ void buildGameplayScene(Engine& e, int environment) {
     c->image2 = panel(e, cv, "CountDown2", {}, false);
     c->image1 = panel(e, cv, "CountDown1", {}, false);
 
-    auto objective = panel(e, cv, "ObjectiveDialog", {}, false);
+    auto objective = ui::modal(panel(e, cv, "ObjectiveDialog", {}, false));
     objective->addComponent<ActiveSwitch>();
     c->objText = label(e, objective.get(), "ObjectiveText", "", {0, 80, 0}, 56);
     auto ok = button(e, objective.get(), "OkButton", "OK", {0, -160, 0});
@@ -133,7 +156,7 @@ void buildGameplayScene(Engine& e, int environment) {
     };
     auto dialog = [&](const char* name, const char* title,
                       std::initializer_list<Control> controls) {
-        auto d = panel(e, cv, name, {}, false);
+        auto d = ui::modal(panel(e, cv, name, {}, false));
         label(e, d.get(), "Title", title, {0, 220, 0}, 96);
         float x = -280.0f * (static_cast<float>(controls.size()) - 1) / 2;
         for (const Control& k : controls) {
@@ -143,24 +166,24 @@ void buildGameplayScene(Engine& e, int environment) {
         return d;
     };
     c->pauseScreen = dialog("PausePanel", "PAUSED",
-                            {{"ResumeButton", "Resume", "resumeGameplay"},
-                             {"RestartButton", "Restart", "restartGame"},
-                             {"HomeButton", "Home", "home"}});
+                            {{"ResumeButton", "RESUME", "resumeGameplay"},
+                             {"RestartButton", "RESTART", "restartGame"},
+                             {"HomeButton", "HOME", "home"}});
     c->failedScreen =
         dialog("FailedPanel", "LEVEL FAILED",
-               {{"RestartButton", "Retry", "restartGame"}, {"HomeButton", "Home", "home"}});
+               {{"RestartButton", "RETRY", "restartGame"}, {"HomeButton", "HOME", "home"}});
     c->completeScreen = dialog("CompletePanel", "LEVEL COMPLETE",
-                               {{"HomeButton", "Home", "home"},
-                                {"RestartButton", "Replay", "restartGame"},
-                                {"NextButton", "Next", "next"}});
+                               {{"HomeButton", "HOME", "home"},
+                                {"RestartButton", "REPLAY", "restartGame"},
+                                {"NextButton", "NEXT", "next"}});
     c->totalCoinsEarned = label(e, c->completeScreen.get(), "Coins", "0", {0, 40, 0}, 80);
     offerButton(e, c->completeScreen.get(), "DoubleRewardButton", "DOUBLE IT", {0, -90, 0}, 1);
     c->drawScreen = dialog("DrawPanel", "DRAW",
-                           {{"HomeButton", "Home", "home"},
-                            {"RestartButton", "Retry", "restartGame"},
-                            {"NextButton", "Next", "next"}});
+                           {{"HomeButton", "HOME", "home"},
+                            {"RestartButton", "RETRY", "restartGame"},
+                            {"NextButton", "NEXT", "next"}});
 
-    c->loadingScreen = panel(e, cv, "LoadingPanel", {}, false);
+    c->loadingScreen = ui::modal(panel(e, cv, "LoadingPanel", {}, false));
     label(e, c->loadingScreen.get(), "Label", "Loading...", {}, 72);
 
     // Effects the goal celebration switches on and off.

@@ -192,19 +192,44 @@ void stick(Engine& e, const std::string& path, Vec3 anchor) {
     knob->addComponent<Image>()->picture = "stick-knob";
 }
 
+// Puts an amount beside a coin with a clear gap whatever its number of digits: after the coin
+// (`after`) or before it. With `iconSize` the coin is a new picture at `at` (the label's own
+// place moves beside it); otherwise the label's parent is the coin.
+void coinAmount(Engine& e, const std::string& labelPath, Vec3 at, float iconSize, bool after) {
+    auto g = e.findPath(labelPath);
+    if (!g) return;
+    auto l = g->getComponent<TextLabel>();
+    float half = iconSize > 0 ? iconSize / 2 : 36, gap = 16, room = 320;
+    Vec3 coin = at;
+    if (iconSize > 0) {
+        auto icon = e.createObject("CoinIcon", g->transform().parent());
+        icon->transform().setLocalPosition(at);
+        icon->addComponent<Image>()->picture = "coin";
+        icon->addComponent<UiRect>()->size = {iconSize, iconSize, 0};
+    } else {
+        coin = {};
+    }
+    float offset = half + gap + room / 2;
+    g->transform().setLocalPosition({coin.x + (after ? offset : -offset), coin.y, 0});
+    g->addComponent<UiRect>()->size = {room, l ? l->fontSize * 1.2f : 60, 0};
+    if (l) l->align = after ? TextAlign::Left : TextAlign::Right;
+}
+
 void dressInterface(Engine& e) {
-    const Vec3 top{0, 1, 0}, topLeft{-1, 1, 0}, topRight{1, 1, 0};
+    const Vec3 top{0, 1, 0}, topRight{1, 1, 0};
     rect(e, "Canvas/HUD/TimerPanel", {220, 110, 0}, top);
     fontSize(e, "Canvas/HUD/TimerPanel/Timer", 72);
-    rect(e, "Canvas/HUD/TeamName", {}, topLeft);
-    rect(e, "Canvas/HUD/AITeamName", {}, topRight);
+    // The team names stay under their score boxes on any window shape.
+    rect(e, "Canvas/HUD/TeamName", {320, 50, 0}, top);
+    rect(e, "Canvas/HUD/AITeamName", {320, 50, 0}, top);
     rect(e, "Canvas/HUD/VersusGoals", {170, 110, 0}, top);
-    rect(e, "Canvas/HUD/TimerGoals", {170, 110, 0}, top);
-    rect(e, "Canvas/HUD/PlayerScore", {}, top);
+    // Free kicks write "Player: 3 : 6" here, so their box is wider.
+    rect(e, "Canvas/HUD/TimerGoals", {330, 110, 0}, top);
+    rect(e, "Canvas/HUD/PlayerScore", {300, 100, 0}, top);
     fontSize(e, "Canvas/HUD/PlayerScore", 64);
     rect(e, "Canvas/HUD/NpcGoals", {170, 110, 0}, top);
     fontSize(e, "Canvas/HUD/NpcGoals/NpcScore", 64);
-    rect(e, "Canvas/HUD/ShotsPanel", {280, 90, 0}, topLeft);
+    rect(e, "Canvas/HUD/ShotsPanel", {280, 110, 0}, top);
     rect(e, "Canvas/HUD/ShotClockPanel", {240, 80, 0}, top);
     rect(e, "Canvas/HUD/TotalCoins", {}, topRight);
     if (auto coins = e.findPath("Canvas/HUD/TotalCoins")) {
@@ -216,10 +241,18 @@ void dressInterface(Engine& e) {
     rect(e, "Canvas/Gameplay Buttons/PauseButton", {100, 100, 0}, topRight);
     rect(e, "Canvas/Gameplay Buttons/InfoButton", {100, 100, 0}, topRight);
     rect(e, "Canvas/Gameplay Buttons/SkipButton", {170, 90, 0}, topRight);
+    // A portrait window has no room beside the scores: the corner buttons drop a row, and
+    // the boost button sits between the sticks.
+    for (const char* p :
+         {"Canvas/Gameplay Buttons/PauseButton", "Canvas/Gameplay Buttons/InfoButton",
+          "Canvas/Gameplay Buttons/SkipButton"})
+        if (auto g = e.findPath(p)) g->getComponent<UiRect>()->portraitOffset = {0, -170, 0};
+    rect(e, "Canvas/Gameplay Buttons/BoostButton", {220, 90, 0}, {1, -1, 0});
     rect(e, "Canvas/Gameplay Buttons/GoalBanner", {700, 180, 0});
     stick(e, "Canvas/Joystick-Move-Region/MoveStick", {-1, -1, 0});
     stick(e, "Canvas/Joystick-Aim-Region/AimStick", {1, -1, 0});
     rect(e, "Canvas/ReadySet", {700, 200, 0});
+    rect(e, "Canvas/ControlsHint", {1040, 170, 0});
     for (int n = 1; n <= 3; ++n) {
         std::string path = "Canvas/CountDown" + std::to_string(n);
         picture(e, path, "count" + std::to_string(n));
@@ -230,6 +263,8 @@ void dressInterface(Engine& e) {
     for (const char* p :
          {"Canvas/PausePanel", "Canvas/FailedPanel", "Canvas/CompletePanel", "Canvas/DrawPanel"})
         rect(e, p, {1000, 620, 0});
+    // The reward counts up beside its coin.
+    coinAmount(e, "Canvas/CompletePanel/Coins", {-70, 40, 0}, 84, true);
     // The loading panel covers any window shape; its spinner turns in the corner.
     rect(e, "Canvas/LoadingPanel", {4000, 3000, 0});
     if (auto loading = e.findPath("Canvas/LoadingPanel")) {
@@ -367,6 +402,11 @@ void dressMainMenuScene(Engine& e) {
                           "Canvas/LevelSelection/CoinBox"})
         rect(e, p, {72, 72, 0}, topRight);
     rect(e, "Canvas/SelectionScene/PriceTag", {72, 72, 0});
+    // Balances read leftwards from the corner coin; a price reads on from its coin.
+    for (const char* p : {"Canvas/MainMenu/CoinBox/Coins", "Canvas/SelectionScene/CoinBox/Coins",
+                          "Canvas/LevelSelection/CoinBox/Coins"})
+        coinAmount(e, p, {}, 0, false);
+    coinAmount(e, "Canvas/SelectionScene/PriceTag/Price", {}, 0, true);
     rect(e, "Canvas/SelectionScene/BackButton", {220, 100, 0}, bottomLeft);
     rect(e, "Canvas/LevelSelection/BackButton", {220, 100, 0}, bottomLeft);
     rect(e, "Canvas/LevelSelection", {1560, 880, 0});
@@ -386,8 +426,13 @@ void dressMainMenuScene(Engine& e) {
         rect(e, p, {1000, 480, 0});
     rect(e, "Canvas/terms_Conditions", {1300, 860, 0});
     rect(e, "Canvas/DailyReward/DailyRewardWindow", {1760, 960, 0});
-    for (int d = 1; d <= 7; ++d)
-        rect(e, "Canvas/DailyReward/DailyRewardWindow/Day" + std::to_string(d), {190, 190, 0});
+    picture(e, "Canvas/DailyReward/DailyRewardWindow", "panel-solid");
+    picture(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow", "panel-solid");
+    for (int d = 1; d <= 7; ++d) {
+        std::string day = "Canvas/DailyReward/DailyRewardWindow/Day" + std::to_string(d);
+        rect(e, day, {200, 220, 0});
+        rect(e, day + "/Icon", {100, 100, 0});
+    }
     rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow", {900, 620, 0});
     rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow/PrizeImage", {160, 160, 0});
     // The loading overlay covers any window shape.

@@ -169,9 +169,9 @@ void buildMainMenuScene(Engine& e) {
     pop->time = 0.6f;
     pop->easeType = Ease::SineOut;
     pop->scaleUp = true;
-    ui.button(main.get(), "GarageButton", "GARAGE", {-360, -220, 0}, "showSelectionScene");
-    ui.button(main.get(), "DailyButton", "DAILY", {0, -220, 0}, "ShowDailyReward");
-    ui.button(main.get(), "SettingsButton", "SETTINGS", {360, -220, 0}, "SettingsDialoge");
+    // PLAY leads through the garage, where the car is picked: no second way in.
+    ui.button(main.get(), "DailyButton", "DAILY", {-180, -220, 0}, "ShowDailyReward");
+    ui.button(main.get(), "SettingsButton", "SETTINGS", {180, -220, 0}, "SettingsDialoge");
     ui.button(main.get(), "MoreGamesButton", "MORE GAMES", {-360, -400, 0},
               "moreAppsButtonClicked");
     ui.button(main.get(), "RateButton", "RATE", {0, -400, 0}, "rateUsApp");
@@ -209,19 +209,19 @@ void buildMainMenuScene(Engine& e) {
     g->costOfPlayerText = ui.label(price.get(), "Price", "0", {60, 0, 0}, 48);
     ui.button(selection.get(), "BackButton", "BACK", {-760, -440, 0}, "backFromLevelSelection");
     m->SScene = ui.coins(selection.get());
-    auto broke = ui.panel(cv, "NotEnoughCoins", {}, false);
+    auto broke = ui::modal(ui.panel(cv, "NotEnoughCoins", {}, false));
     ui.label(broke.get(), "Message", "Not enough coins!", {0, 80, 0}, 64);
     ui.button(broke.get(), "CloseButton", "OK", {0, -120, 0}, "SetActive", OpArg{false},
               ui.closer(*broke));
     g->notEnoughCoins = broke;
 
     // Mode, mode type and levels.
-    auto mode = ui.panel(cv, "ModePanel", {}, false);
+    auto mode = ui::modal(ui.panel(cv, "ModePanel", {}, false));
     ui.label(mode.get(), "Title", "CHOOSE A MODE", {0, 300, 0}, 72);
     ui.button(mode.get(), "CareerButton", "CAREER", {0, 40, 0}, "ModeTypeSelectionScene", {}, g);
     ui.button(mode.get(), "BackButton", "BACK", {0, -300, 0}, "BackFormModeSeltion", {}, g);
     g->ModeScene = mode;
-    auto modeType = ui.panel(cv, "ModeTypePanel", {}, false);
+    auto modeType = ui::modal(ui.panel(cv, "ModeTypePanel", {}, false));
     ui.label(modeType.get(), "Title", "CAREER", {0, 300, 0}, 72);
     auto levels = ui.button(modeType.get(), "LevelsButton", "LEVELS", {0, 40, 0}, "SetActive",
                             OpArg{false}, ui.closer(*modeType));
@@ -229,9 +229,10 @@ void buildMainMenuScene(Engine& e) {
     ui.button(modeType.get(), "BackButton", "BACK", {0, -300, 0}, "BackFromTypeSelection", {}, g);
     g->ModeTypeSelection = modeType;
 
-    auto levelSelection = ui.panel(cv, "LevelSelection", {}, false);
+    auto levelSelection = ui::modal(ui.panel(cv, "LevelSelection", {}, false));
     m->levelSelection = levelSelection;
     ui.label(levelSelection.get(), "Title", "SELECT A LEVEL", {0, 380, 0}, 72);
+    auto levelPanelSwitch = ui.closer(*levelSelection);
     auto buttons = ui.group(levelSelection.get(), "LevelButtons", true);
     m->levelsParent = buttons;
     const char* kinds[] = {"FREE KICK", "VERSUS", "VERSUS", "FREE KICK", "VERSUS", "VERSUS"};
@@ -246,13 +247,15 @@ void buildMainMenuScene(Engine& e) {
         auto button = b->addComponent<Button>();
         button->addAction(m, "PlayButtonClickSound");
         button->addAction(m, "selectLevel", OpArg{int32_t{i}});
+        // The level panel makes way for the table panel or the name error it leads to.
+        button->addAction(levelPanelSwitch, "SetActive", OpArg{false});
         m->Levels.push_back(b);
     }
     ui.button(levelSelection.get(), "BackButton", "BACK", {-760, -440, 0},
               "backFromLevelSelection");
     m->LS_Scene = ui.coins(levelSelection.get());
 
-    auto environments = ui.panel(cv, "EnvironmentPanel", {}, false);
+    auto environments = ui::modal(ui.panel(cv, "EnvironmentPanel", {}, false));
     ui.label(environments.get(), "Title", "CHOOSE A TABLE", {0, 300, 0}, 72);
     const char* tables[] = {"CLUB ROOM", "POOL HALL", "ARCADE"};
     const char* pictures[] = {"table-club", "table-pool", "table-arcade"};
@@ -268,7 +271,7 @@ void buildMainMenuScene(Engine& e) {
     g->EnvironmentScene = environments;
 
     // Settings.
-    auto settings = ui.panel(cv, "SettingsDialog", {}, false);
+    auto settings = ui::modal(ui.panel(cv, "SettingsDialog", {}, false));
     m->settingsDialoug = settings;
     ui.label(settings.get(), "Title", "SETTINGS", {0, 300, 0}, 72);
     ui.label(settings.get(), "MusicLabel", "Music", {-200, 100, 0});
@@ -283,12 +286,12 @@ void buildMainMenuScene(Engine& e) {
     m->soundButton->picture = "sound-on";
     ui.button(settings.get(), "BackButton", "BACK", {0, -300, 0}, "BackFromSettings");
 
-    auto nameError = ui.panel(cv, "EnterNameError", {}, false);
+    auto nameError = ui::modal(ui.panel(cv, "EnterNameError", {}, false));
     ui.label(nameError.get(), "Message", "Type your team name first.", {0, 80, 0}, 56);
     ui.button(nameError.get(), "OkButton", "OK", {0, -120, 0}, "NameErrorOK");
     m->EnterNameError = nameError;
 
-    auto terms = ui.panel(cv, "terms_Conditions", {}, false);
+    auto terms = ui::modal(ui.panel(cv, "terms_Conditions", {}, false));
     ui.label(terms.get(), "Message", "Terms and conditions", {0, 200, 0}, 64);
     m->terms_Conditions = terms;
     buildConsentControls(e, *terms, *buildAdManager(e, m));
@@ -296,23 +299,29 @@ void buildMainMenuScene(Engine& e) {
     // Daily reward: the panel's first child is its window.
     auto daily = ui.group(cv, "DailyReward", true);
     auto reward = daily->addComponent<DailyRewardHandler>();
-    auto window = ui.panel(daily.get(), "DailyRewardWindow", {}, false);
+    auto window = ui::modal(ui.panel(daily.get(), "DailyRewardWindow", {}, false));
     ui.label(window.get(), "Title", "DAILY REWARD", {0, 360, 0}, 72);
     reward->prizes = {{50, "Coins", "coin"},  {75, "Coins", "coin"},
                       {100, "Coins", "coin"}, {0, "a golden whistle", "whistle"},
                       {150, "Coins", "coin"}, {200, "Coins", "coin"},
                       {500, "Coins", "chest"}};
+    // A card per day: the day on top, the prize in the middle, what it pays underneath.
     for (int d = 0; d < 7; ++d) {
-        auto tile =
-            ui.panel(window.get(), "Day" + std::to_string(d + 1), {-690.0f + 230.0f * d, 120, 0},
-                     true, reward->prizes[d].picture.c_str());
-        ui.label(tile.get(), "Label", "Day " + std::to_string(d + 1), {0, -90, 0}, 32);
-        reward->claimedPictures.push_back("claimed-" + reward->prizes[d].picture);
+        const DailyPrize& p = reward->prizes[size_t(d)];
+        auto tile = ui.panel(window.get(), "Day" + std::to_string(d + 1),
+                             {-690.0f + 230.0f * d, 120, 0}, true);
+        ui.label(tile.get(), "Label", "DAY " + std::to_string(d + 1), {0, 68, 0}, 30);
+        auto icon = ui.panel(tile.get(), "Icon", {0, 2, 0}, true, p.picture.c_str());
+        reward->dayImages.push_back(icon->getComponent<Image>());
+        ui.label(tile.get(), "Amount", p.amount >= 1 ? std::to_string(p.amount) : "WHISTLE",
+                 {0, -66, 0}, 34);
+        reward->claimedPictures.push_back("claimed-" + p.picture);
     }
-    ui.button(window.get(), "ClaimButton", "CLAIM", {0, -140, 0}, "ClaimReward", {}, reward);
+    reward->claimButton =
+        ui.button(window.get(), "ClaimButton", "CLAIM", {0, -140, 0}, "ClaimReward", {}, reward);
     ui.button(window.get(), "CloseButton", "CLOSE", {0, -340, 0}, "SetActive", OpArg{false},
               ui.closer(*window));
-    auto prize = ui.panel(window.get(), "PrizeWindow", {0, 0, 0}, false);
+    auto prize = ui::modal(ui.panel(window.get(), "PrizeWindow", {0, 0, 0}, false));
     reward->prizeWindow = prize;
     reward->prizeImage =
         ui.panel(prize.get(), "PrizeImage", {0, 100, 0}, true, "coin")->getComponent<Image>();
@@ -321,7 +330,7 @@ void buildMainMenuScene(Engine& e) {
               ui.closer(*prize));
 
     // The loading overlay draws over everything else.
-    auto loading = ui.panel(cv, "LoadingOverlay", {}, false);
+    auto loading = ui::modal(ui.panel(cv, "LoadingOverlay", {}, false));
     ui.label(loading.get(), "Label", "Loading...", {0, -160, 0}, 64);
     auto spinner = ui.panel(loading.get(), "Indicator", {0, 40, 0}, true, "loading1");
     auto bar = spinner->addComponent<LoadingImageBar>();

@@ -679,7 +679,14 @@ struct Recipe {
     std::string_view name;
     Buffer (*make)();
     float drive;
+    float loudness;  // RMS in dBFS it plays at
 };
+
+double rmsOf(const std::vector<int16_t>& s) {
+    double sum = 0;
+    for (int16_t v : s) sum += double(v) * v;
+    return s.empty() ? 0 : std::sqrt(sum / double(s.size()));
+}
 
 }  // namespace
 
@@ -687,17 +694,20 @@ void registerGameClips() {
     registerGameClips(ClipLibrary::instance());
 }
 
+// Every clip is made at full scale; its playback level sets its loudness in the mix. Music
+// and the whistle and the crowd sit level, clicks and ticks well under, and what can sound at
+// once leaves headroom enough that the sum never reaches full scale.
 void registerGameClips(ClipLibrary& library) {
     const Recipe recipes[] = {
-        {"menu-music", menuMusic, 1.1f},
-        {"gameplay-music", gameplayMusic, 1.2f},
-        {"click", click, 1},
-        {"level-complete", levelComplete, 1.2f},
-        {"level-failed", levelFailed, 1.2f},
-        {"reward-claimed", rewardClaimed, 1.2f},
-        {"crowd-cheer", crowdCheer, 1.4f},
-        {"whistle", whistle, 1},
-        {"tick", tick, 1},
+        {"menu-music", menuMusic, 1.1f, -22},
+        {"gameplay-music", gameplayMusic, 1.2f, -21},
+        {"click", click, 1, -31},
+        {"level-complete", levelComplete, 1.2f, -21},
+        {"level-failed", levelFailed, 1.2f, -20},
+        {"reward-claimed", rewardClaimed, 1.2f, -21},
+        {"crowd-cheer", crowdCheer, 1.4f, -22},
+        {"whistle", whistle, 1, -21},
+        {"tick", tick, 1, -32},
     };
     for (const auto& r : recipes) {
         if (library.has(r.name)) continue;
@@ -705,6 +715,9 @@ void registerGameClips(ClipLibrary& library) {
         clip->name = std::string(r.name);
         clip->sampleRate = kRate;
         clip->samples = synth::toPcm(r.make(), -1, r.drive);
+        const double rms = rmsOf(clip->samples);
+        if (rms > 0)
+            clip->level = float(std::min(1.0, std::pow(10.0, r.loudness / 20.0) * 32767.0 / rms));
         library.add(std::move(clip));
     }
 }

@@ -1,6 +1,7 @@
 #include "content/UiParts.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/Modal.h"
 
 namespace cs::content::ui {
 
@@ -10,6 +11,11 @@ Ref<GameObject> panel(Engine& e, GameObject* parent, const std::string& name, Ve
     g->transform().setLocalPosition(at);
     g->addComponent<Image>()->picture = picture;
     g->setActive(active);
+    return g;
+}
+
+Ref<GameObject> modal(Ref<GameObject> g) {
+    g->addComponent<Modal>();
     return g;
 }
 

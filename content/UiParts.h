@@ -14,6 +14,8 @@ Ref<GameObject> panel(Engine& e, GameObject* parent, const std::string& name, Ve
                       bool active = true, const char* picture = "panel");
 Ref<TextLabel> label(Engine& e, GameObject* parent, const std::string& name,
                      const std::string& text, Vec3 at, float size = 48);
+// Makes `g` a dialog that holds the pointer while it shows; returns it.
+Ref<GameObject> modal(Ref<GameObject> g);
 // A button with a text label child named "Label" (none for empty text).
 Ref<Button> button(Engine& e, GameObject* parent, const std::string& name, const std::string& text,
                    Vec3 at);

@@ -26,6 +26,15 @@ void BallPortingDetection::onTriggerEnter(Collider& other) {
     auto& gsh = GameplayScript_Handler::gsh;
     if (!gsh || !gsh->currentLevelModel) return;
     const LevelModel_Handler& lm = *gsh->currentLevelModel;
+    if (gsh->countingDown()) {
+        // Nothing counts before the start: the ball goes back to its spot, still.
+        if (lm.ballSpawnPoint) {
+            body->setVelocity({});
+            body->setAngularVelocity({});
+            body->gameObject().transform().setPosition(lm.ballSpawnPoint->transform().position());
+        }
+        return;
+    }
     if (lm.freeKickMode) {
         ball->hasBeenPorted = true;
         RotatePlayer();

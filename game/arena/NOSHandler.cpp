@@ -5,8 +5,10 @@
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "game/level/LevelModel_Handler.h"
 #include "platform/core/Engine.h"
+#include "platform/input/KeyButton.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/ui/Button.h"
 
 using namespace cs;
 
@@ -31,6 +33,10 @@ void NOSHandler::onUpdate() {
     if (engine().input().key("N") && !isInNos) {
         isInNos = true;
         startSequence(startNos());
+        // The one boost of the level is spent: its on-screen button shows it.
+        for (const auto& k : engine().findObjectsOfType<KeyButton>())
+            if (k->key == "N")
+                if (auto b = k->gameObject().getComponent<Button>()) b->interactable = false;
     }
 }
 

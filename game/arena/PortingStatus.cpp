@@ -69,6 +69,8 @@ void PortingStatus::onCollisionEnter(const Collision& hit) {
 
 void PortingStatus::onTriggerEnter(Collider& volume) {
     if (!volume.gameObject().compareTag("Ports")) return;
+    // Before the start nothing counts, so nothing is celebrated either.
+    if (auto& gsh = GameplayScript_Handler::gsh; gsh && gsh->countingDown()) return;
     log::info("Goal hu gia!!!");
     if (auto body = gameObject().getComponent<PhysicsBody>()) body->setConstraints(ConstraintNone);
     startSequence(show_particales());

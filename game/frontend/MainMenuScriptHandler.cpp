@@ -92,6 +92,9 @@ void MainMenuScriptHandler::onEnable() {
 
 void MainMenuScriptHandler::onStart() {
     if (!mmsh) mmsh = self<MainMenuScriptHandler>();
+    // The name typed last time is there again; the player can change it.
+    if (inputF && inputF->text().empty())
+        inputF->setText(engine().prefs().getString(keys::team_name));
     engine().setTimeScale(1);
     if (auto* sm = soundManager()) sm->playMainMenuSounds(1.0f);
     startSequence(loadingSequence());

@@ -26,6 +26,8 @@ void SoundManager::operations(OperationList<SoundManager>& ops) {
         .op("playGameplaySounds",
             static_cast<void (SoundManager::*)()>(&SoundManager::playGameplaySounds))
         .op("StopGameplaySound", &SoundManager::StopGameplaySound)
+        .op("pauseGameplaySound", &SoundManager::pauseGameplaySound)
+        .op("resumeGameplaySound", &SoundManager::resumeGameplaySound)
         .op("playButtonClickSound", &SoundManager::playButtonClickSound)
         .op("playRewardClaimSound", &SoundManager::playRewardClaimSound)
         .op("playLevelFailedSound", &SoundManager::playLevelFailedSound)
@@ -79,6 +81,17 @@ void SoundManager::StopGameplaySound() {
     if (!musicSource) return;
     musicSource->clip = gamePlaySound;
     musicSource->stop();
+}
+
+void SoundManager::pauseGameplaySound() {
+    if (musicSource && musicSource->clip == gamePlaySound) musicSource->pause();
+}
+
+void SoundManager::resumeGameplaySound() {
+    if (musicSource && musicSource->clip == gamePlaySound && musicSource->isPaused())
+        musicSource->unPause();
+    else
+        playGameplaySounds();
 }
 
 void SoundManager::playButtonClickSound() {

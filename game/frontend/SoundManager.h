@@ -29,6 +29,10 @@ public:
     void playGameplaySounds();
     void playGameplaySounds(float temp);
     void StopGameplaySound();
+    // The pause panel holds the gameplay music where it is; leaving it carries it on from
+    // there (or starts it when nothing was held).
+    void pauseGameplaySound();
+    void resumeGameplaySound();
     void playButtonClickSound();
     void playRewardClaimSound();
     void playLevelFailedSound();

@@ -24,6 +24,8 @@ void BallShotTimerHandler::onEnable() {
     auto& gsh = GameplayScript_Handler::gsh;
     timerText = gsh ? gsh->shotStatus : Ref<TextLabel>();
     if (timerText) {
+        // Its frame too: a timeout hides the frame, and the next shot must show its clock.
+        if (GameObject* parent = timerText->transform().parent()) parent->setActive(true);
         timerText->gameObject().setActive(true);
         timerText->transform().setLocalScale(Vec3::one());
     }

@@ -195,6 +195,8 @@ Sequence GameplayScript_Handler::SpawnedLevel() {
         startSequence(ReadySetGo());
     }
     if (timerGoals) timerGoals->setActive(lm.freeKickMode);
+    // Free kicks have no opponent to name.
+    if (AI_team_name) AI_team_name->gameObject().setActive(lm.versusMode);
     if (versusGoals) versusGoals->setActive(lm.versusMode);
     UpdateScore();
 }
@@ -207,9 +209,12 @@ Sequence GameplayScript_Handler::ReadySetGo() {
     readySet->setActive(true);
     co_await wait(1);
     if (label) label->text = "GO!";
+    readySet->setActive(false);
+    // A goal in the last seconds: the match is over by now, and the controls stay hidden
+    // behind the outcome dialog.
+    if (stopTimer) co_return;
     showButtons();
     if (currentLevelModel) currentLevelModel->VantorAIStatus(true);
-    readySet->setActive(false);
     if (whistle) whistle->play();
 }
 
@@ -281,20 +286,40 @@ void GameplayScript_Handler::RelocatePlayer() {
     relocatingPlayer = true;
 }
 
+bool GameplayScript_Handler::dialogShown() const {
+    for (const auto* d : {&failedScreen, &completeScreen, &drawScreen, &objDialoug})
+        if (*d && (*d)->activeInHierarchy()) return true;
+    return false;
+}
+
+bool GameplayScript_Handler::countingDown() const {
+    for (const auto* d : {&image1, &image2, &image3, &readySet})
+        if (*d && (*d)->activeInHierarchy()) return true;
+    return false;
+}
+
 void GameplayScript_Handler::onLateUpdate() {
-    if (engine().input().keyDown("Escape")) pauseGameDialoug();
+    // The pause panel never opens over an outcome or objective dialog: leaving it would set
+    // the game running again behind that dialog. Escape on the pause panel itself resumes.
+    if (engine().input().keyDown("Escape") && !dialogShown()) {
+        if (pauseScreen && pauseScreen->activeInHierarchy())
+            resumeGameplay();
+        else
+            pauseGameDialoug();
+    }
     if (!relocatingPlayer || !playerRef || !currentLevelModel) return;
     LevelModel_Handler& lm = *currentLevelModel;
     Transform& car = playerRef->transform();
     if (lm.freeKickMode) {
         Vec3 spawn = lm.playerSpawnPoint->transform().position();
         car.setPosition(moveTowards(car.position(), spawn, 20.0f * engine().deltaTime()));
-        if (distance(car.position(), spawn) < 2.0f) {
-            faceTowards(*playerRef, lm.ballSpawnPoint->transform().position());
-            relocatingPlayer = false;
-            RespawnBall();
-            if (lm.ballShotTimer) lm.ballShotTimer->setActive(false);
-        }
+        // The car stays out of the player's hands until it is back: a held stick would
+        // otherwise fight the glide for ever, and the ball could score again on the way.
+        if (distance(car.position(), spawn) >= 2.0f) return;
+        faceTowards(*playerRef, lm.ballSpawnPoint->transform().position());
+        relocatingPlayer = false;
+        RespawnBall();
+        if (lm.ballShotTimer) lm.ballShotTimer->setActive(false);
     } else {
         relocatingPlayer = false;
         car.setPositionAndRotation(lm.playerSpawnPoint->transform().position(),
@@ -302,6 +327,17 @@ void GameplayScript_Handler::onLateUpdate() {
         RespawnBall();
         startSequence(ReadySetGo());
     }
+    finishRelocation();
+}
+
+void GameplayScript_Handler::onFocusChanged(bool focused) {
+    // The player comes back to the pause panel, never to a match that ran on without them.
+    if (focused || dialogShown()) return;
+    if (pauseScreen && pauseScreen->activeInHierarchy()) return;
+    pauseGameDialoug();
+}
+
+void GameplayScript_Handler::finishRelocation() {
     if (auto motor = playerRef->getComponent<DualStickShooterCharaMotor>()) motor->setEnabled(true);
     if (auto anim = playerRef->getComponent<CarAnimatorDriver>()) anim->setEnabled(true);
     if (currentBall)
@@ -314,7 +350,11 @@ void GameplayScript_Handler::onLateUpdate() {
 
 void GameplayScript_Handler::RespawnBall() {
     if (!currentBall || !currentLevelModel) return;
-    if (auto body = currentBall->getComponent<PhysicsBody>()) body->setVelocity({});
+    // The ball comes back still: a leftover spin would roll it off its spot.
+    if (auto body = currentBall->getComponent<PhysicsBody>()) {
+        body->setVelocity({});
+        body->setAngularVelocity({});
+    }
     currentBall->transform().setPosition(currentLevelModel->ballSpawnPoint->transform().position());
     if (currentLevelModel->freeKickShotMode) {
         startSequence(ShotAllowed());
@@ -519,6 +559,8 @@ void GameplayScript_Handler::next() {
         return;
     }
     prefs.setInt(keys::SelectedLevel, level + 1);
+    // The complete dialog stopped the music; the next level brings it back.
+    if (auto* sm = soundManager()) sm->playGameplaySounds();
     engine().loadScene(engine().activeSceneName());
 }
 
@@ -540,13 +582,14 @@ void GameplayScript_Handler::home() {
 
 void GameplayScript_Handler::pauseGameDialoug() {
     click();
+    if (auto* sm = soundManager()) sm->pauseGameplaySound();
     if (pauseScreen) pauseScreen->setActive(true);
     engine().setTimeScale(0.01f);
     schedule(&GameplayScript_Handler::showAds, 0.3);
 }
 
 void GameplayScript_Handler::resumeGameplay() {
-    if (auto* sm = soundManager()) sm->playGameplaySounds();
+    if (auto* sm = soundManager()) sm->resumeGameplaySound();
     click();
     if (pauseScreen) pauseScreen->setActive(false);
     engine().setTimeScale(1);

@@ -105,13 +105,20 @@ public:
     // The match clock.
     cs::Sequence StartCoundownTimer();
 
+    // An outcome or objective dialog is up: Escape and focus loss leave the game alone.
+    bool dialogShown() const;
+    // The count-down before play (3, 2, 1 or the ready banner) is running: goals do not count.
+    bool countingDown() const;
+
 protected:
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
     void onLateUpdate() override;
+    void onFocusChanged(bool focused) override;
 
 private:
     void faceTowards(cs::GameObject& car, cs::Vec3 point);
     void setButtonsActive(bool active);
+    void finishRelocation();
 };

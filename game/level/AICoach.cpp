@@ -200,6 +200,17 @@ void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
     std::sort(rest.begin(), rest.end(), [&](const auto& x, const auto& y) {
         return flat(x->transform().position(), own) < flat(y->transform().position(), own);
     });
+    // The keeper stays the keeper unless another car is clearly nearer the goal, so two cars
+    // do not swap posts back and forth across the pitch.
+    Ref<GameObject>& keeper = keeper_[friendly ? 1 : 0];
+    for (size_t i = 1; i < rest.size(); ++i)
+        if (&rest[i]->gameObject() == keeper.get() &&
+            flat(rest[i]->transform().position(), own) <
+                flat(rest[0]->transform().position(), own) + 10) {
+            std::swap(rest[0], rest[i]);
+            break;
+        }
+    if (!rest.empty()) keeper = rest[0]->gameObject().self();
     Vec3 fromOwn = flatDir(own, b);
     // Its chaser is at the ball and behind it: the side is on the attack.
     bool attacking = false;

@@ -53,6 +53,7 @@ private:
     std::vector<cs::Ref<cs::VehicleAIController>> drivers_;
     std::vector<cs::Ref<cs::GameObject>> configured_;
     cs::Ref<cs::GameObject> chaser_[2];  // by team: 0 opponents, 1 friends
+    cs::Ref<cs::GameObject> keeper_[2];
     // By driver: whether it has left its post to join the chase, and for how much longer.
     struct Mood {
         bool chasing = false;

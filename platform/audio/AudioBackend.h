@@ -13,7 +13,7 @@ class SoundSource;
 // a test asks for one, and then only the latest: a game that runs for hours keeps none.
 class AudioBackend {
 public:
-    enum class EventKind { Play, PlayDelayed, Stop, Volume };
+    enum class EventKind { Play, PlayDelayed, Stop, Volume, Pause, Resume };
     struct Event {
         EventKind kind;
         std::string object;  // path of the source's object
@@ -26,6 +26,8 @@ public:
     virtual void play(SoundSource& source);
     virtual void stop(SoundSource& source);
     virtual void volumeChanged(SoundSource& source);
+    virtual void pause(SoundSource& source);
+    virtual void resume(SoundSource& source);
     virtual float clipLength(const std::string& clip) const;
 
     static constexpr size_t kDefaultRecordLimit = 4096;

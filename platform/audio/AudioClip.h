@@ -16,6 +16,7 @@ struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     std::vector<int16_t> samples;
+    float level = 1;  // playback gain that sets the clip's place in the mix
 
     float seconds() const;
 };

@@ -82,7 +82,11 @@ int MixerAudio::channelOf(const SoundSource& source) {
 }
 
 void MixerAudio::applyVolume(const SoundSource& source, int channel) {
-    float v = std::clamp(source.volume * listenerVolume, 0.0f, 1.0f);
+    // Each clip plays at its own level, which leaves the sum of everything that can sound at
+    // once some headroom below full scale: the mixer adds channels and would clip otherwise.
+    auto clip = ClipLibrary::instance().find(source.clip);
+    float level = clip ? clip->level : 1.0f;
+    float v = std::clamp(source.volume * listenerVolume * level, 0.0f, 1.0f);
     Mix_Volume(channel, int(v * MIX_MAX_VOLUME + 0.5f));
 }
 
@@ -91,12 +95,39 @@ void MixerAudio::play(SoundSource& source) {
     if (!c) return;
     int ch = channelOf(source);
     applyVolume(source, ch);
+    heldBySource_[ch] = false;
     Mix_PlayChannel(ch, c->chunk, source.loop ? -1 : 0);
+    if (devicePaused_) Mix_Pause(ch);
 }
 
 void MixerAudio::stop(SoundSource& source) {
     auto it = channels_.find(source.gameObject().path());
     if (it != channels_.end()) Mix_HaltChannel(it->second);
+}
+
+void MixerAudio::pause(SoundSource& source) {
+    auto it = channels_.find(source.gameObject().path());
+    if (it == channels_.end()) return;
+    Mix_Pause(it->second);
+    heldBySource_[it->second] = true;
+}
+
+void MixerAudio::setDevicePaused(bool paused) {
+    if (paused == devicePaused_) return;
+    devicePaused_ = paused;
+    if (paused) {
+        Mix_Pause(-1);
+        return;
+    }
+    for (const auto& [path, ch] : channels_)
+        if (!heldBySource_[ch]) Mix_Resume(ch);
+}
+
+void MixerAudio::resume(SoundSource& source) {
+    auto it = channels_.find(source.gameObject().path());
+    if (it == channels_.end()) return;
+    heldBySource_[it->second] = false;
+    if (!devicePaused_) Mix_Resume(it->second);
 }
 
 void MixerAudio::volumeChanged(SoundSource& source) {

@@ -24,6 +24,11 @@ public:
     void play(SoundSource& source) override;
     void stop(SoundSource& source) override;
     void volumeChanged(SoundSource& source) override;
+    void pause(SoundSource& source) override;
+    void resume(SoundSource& source) override;
+    // Holds every channel while the game is out of sight, and lets go of those no source
+    // itself paused.
+    void setDevicePaused(bool paused);
 
 private:
     MixerAudio() = default;
@@ -37,6 +42,8 @@ private:
     int frequency_ = 44100, channelsOut_ = 2;
     unsigned short format_ = 0;
     int allocated_ = 0;
+    std::map<int, bool> heldBySource_;  // channels a source paused
+    bool devicePaused_ = false;
 };
 
 }  // namespace cs

@@ -34,6 +34,8 @@ void AudioBackend::record(Event e) {
 void AudioBackend::play(SoundSource&) {}
 void AudioBackend::stop(SoundSource&) {}
 void AudioBackend::volumeChanged(SoundSource&) {}
+void AudioBackend::pause(SoundSource&) {}
+void AudioBackend::resume(SoundSource&) {}
 float AudioBackend::clipLength(const std::string& clip) const {
     // Clips made at start-up know their length; anything else plays for a nominal second.
     if (auto c = ClipLibrary::instance().find(clip)) return c->seconds();
@@ -53,6 +55,7 @@ void SoundSource::operations(OperationList<SoundSource>& ops) {
 
 void SoundSource::play() {
     delayedAt_ = -1;
+    pausedAt_ = -1;
     startedAt_ = engine().time();
     auto& a = AudioBackend::current();
     if (a.recording())
@@ -73,6 +76,7 @@ void SoundSource::playDelayed(float delay) {
 
 void SoundSource::stop() {
     delayedAt_ = -1;
+    pausedAt_ = -1;
     startedAt_ = -1;
     auto& a = AudioBackend::current();
     if (a.recording())
@@ -88,8 +92,25 @@ void SoundSource::setVolume(float v) {
     a.volumeChanged(*this);
 }
 
+void SoundSource::pause() {
+    if (startedAt_ < 0 || pausedAt_ >= 0) return;
+    pausedAt_ = engine().time();
+    auto& a = AudioBackend::current();
+    a.record({AudioBackend::EventKind::Pause, gameObject().path(), clip, 0, engine().time()});
+    a.pause(*this);
+}
+
+void SoundSource::unPause() {
+    if (pausedAt_ < 0) return;
+    startedAt_ += engine().time() - pausedAt_;
+    pausedAt_ = -1;
+    auto& a = AudioBackend::current();
+    a.record({AudioBackend::EventKind::Resume, gameObject().path(), clip, 0, engine().time()});
+    a.resume(*this);
+}
+
 bool SoundSource::isPlaying() const {
-    if (startedAt_ < 0) return false;
+    if (startedAt_ < 0 || pausedAt_ >= 0) return false;
     return loop || engine().time() - startedAt_ < AudioBackend::current().clipLength(clip);
 }
 
@@ -99,7 +120,7 @@ void SoundSource::onEnable() {
 
 void SoundSource::onDisable() {
     if (startedAt_ >= 0 || delayedAt_ >= 0) AudioBackend::current().stop(*this);
-    startedAt_ = delayedAt_ = -1;
+    startedAt_ = delayedAt_ = pausedAt_ = -1;
 }
 
 void SoundSource::onUpdate() {

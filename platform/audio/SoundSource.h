@@ -25,6 +25,10 @@ public:
     void stop();
     void setVolume(float v);
     bool isPlaying() const;
+    // Holds the current play where it is, and carries it on from there.
+    void pause();
+    void unPause();
+    bool isPaused() const { return pausedAt_ >= 0; }
 
 protected:
     void onEnable() override;
@@ -34,6 +38,7 @@ protected:
 private:
     double delayedAt_ = -1;  // game time of a pending delayed play, or -1
     double startedAt_ = -1;  // game time the current play began, or -1
+    double pausedAt_ = -1;   // game time the current play was paused, or -1
 };
 
 }  // namespace cs

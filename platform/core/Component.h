@@ -68,6 +68,8 @@ protected:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onQuit() {}
+    // The game's window lost or regained the player's attention (focus, minimising).
+    virtual void onFocusChanged(bool /*focused*/) {}
 
 private:
     friend class Engine;

@@ -127,7 +127,10 @@ bool Engine::networkReachable() const {
 }
 
 void Engine::addSystem(EngineSystem* system) {
-    systems_.push_back(system);
+    auto at = std::upper_bound(
+        systems_.begin(), systems_.end(), system,
+        [](const EngineSystem* a, const EngineSystem* b) { return a->phase() < b->phase(); });
+    systems_.insert(at, system);
 }
 
 void Engine::removeSystem(EngineSystem* system) {
@@ -656,6 +659,16 @@ void Engine::buildScene(int index) {
     awakenPending();
     for (auto* s : std::vector(systems_)) s->sceneBuilt(*this);
     if (sceneLoaded_) sceneLoaded_(index, def->name);
+}
+
+void Engine::setFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->onFocusChanged(focused);
+    }
 }
 
 void Engine::quit() {

@@ -135,6 +135,11 @@ public:
         sceneLoaded_ = std::move(cb);
     }
 
+    // Tells the components on active objects that the window lost or regained the player's
+    // attention; a repeat of the current state does nothing.
+    void setFocus(bool focused);
+    bool focused() const { return focused_; }
+
     // Runs the quit hooks of every live component.
     void quit();
     // Quits and destroys every object now, while the backends still exist; the destructor
@@ -205,6 +210,7 @@ private:
     std::optional<int> requestedScene_;
     std::function<void(int, const std::string&)> sceneLoaded_;
     bool quitting_ = false;
+    bool focused_ = true;
     bool tornDown_ = false;
 };
 

@@ -5,11 +5,16 @@ namespace cs {
 class Engine;
 class GameObject;
 
+// Where a system's work sits in the frame. In every step, systems of an earlier phase run
+// before those of a later one (input devices before the overrides that replace their axes),
+// whatever order they were added in; within a phase they keep the order they were added in.
+enum class SystemPhase { InputDevice, InputOverride, Simulation, Presentation };
+
 // A backend that takes part in the frame: input sampling, physics, rendering, scene events.
-// Systems run in the order they were added.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    virtual SystemPhase phase() const = 0;
     virtual void sampleInput(Engine&) {}                 // frame step 2
     virtual void physicsStep(Engine&, double /*dt*/) {}  // frame step 3, each fixed step
     virtual void dispatchContacts(Engine&) {}            // right after each physics step

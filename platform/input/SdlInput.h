@@ -28,6 +28,7 @@ public:
     // Window size in the same pixels as pointer events.
     void setWindowSize(float width, float height) { width_ = width, height_ = height; }
     void handleEvent(Engine& engine, const SDL_Event& event);
+    SystemPhase phase() const override { return SystemPhase::InputDevice; }
     void sampleInput(Engine& engine) override;
 
     static constexpr float kStickDeadZone = 0.12f;

@@ -40,6 +40,7 @@ public:
     // Nearest point on the mesh within `searchRadius`, if any.
     std::optional<Vec3> nearestPoint(Vec3 p, float searchRadius = 5) const;
 
+    SystemPhase phase() const override { return SystemPhase::Simulation; }
     void sceneBuilt(Engine&) override;
     void frameUpdate(Engine&) override;
 

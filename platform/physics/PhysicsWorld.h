@@ -40,6 +40,7 @@ public:
     uint64_t stateHash() const;
 
     // EngineSystem
+    SystemPhase phase() const override { return SystemPhase::Simulation; }
     void physicsStep(Engine&, double dt) override;
     void dispatchContacts(Engine&) override;
     void transformChanged(GameObject& object) override;

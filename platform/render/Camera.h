@@ -20,6 +20,9 @@ public:
     }
 
     static Ref<Camera> main(Engine& engine);
+    // The vertical field of view drawn at a width-to-height ratio: a window narrower than 4:3
+    // (portrait) opens it up so the view is never narrower across than at 4:3.
+    float fieldOfViewAt(float aspect) const;
 };
 
 }  // namespace cs

@@ -1,5 +1,6 @@
 #include "platform/render/CameraFollow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -29,6 +30,10 @@ void CameraFollow::fields(FieldVisitor& v) {
     v("height", height);
     v("lookAhead", lookAhead);
     v("heightDamping", heightDamping);
+    v("followDamping", followDamping);
+    v("followSpeed", followSpeed);
+    v("boundsMin", boundsMin);
+    v("boundsMax", boundsMax);
 }
 
 void CameraFollow::onEnable() {
@@ -39,23 +44,49 @@ void CameraFollow::onLateUpdate() {
     if (!target) return;
     Transform& t = target->transform();
     float dt = engine().deltaTime();
-    if (rotationDamping > 0) {
+    Vec3 focus = t.position();
+    float speed = haveFocus_ && dt > 0 ? cs::distance(focus, lastFocus_) / dt : 0;
+    lastFocus_ = focus;
+    haveFocus_ = true;
+    float want = headingOf(t.forward()), off = deltaAngle(heading_, want);
+    float rate = rotationDamping;
+    if (rate <= 0 && std::fabs(off) < 100 && followSpeed > 0)
+        rate = followDamping * std::min(1.0f, speed / followSpeed);
+    if (rate > 0) {
         // Exponential approach: the larger the damping, the quicker the swing.
-        float want = headingOf(t.forward());
-        float k = 1.0f - std::exp(-rotationDamping * dt);
-        heading_ += deltaAngle(heading_, want) * k;
+        float k = 1.0f - std::exp(-rate * dt);
+        heading_ += off * k;
     }
     Quat yaw = Quat::angleAxis(heading_, Vec3::up());
     Vec3 back = yaw * Vec3::forward();
-    Vec3 focus = t.position();
-    Vec3 pos = focus - back * distance;
-    float wantY = focus.y + height;
+    // Inside bounds the camera comes in along the line behind the target and lower by as
+    // much, so it looks down at the same angle and the target stays in view.
+    float reach = distance;
+    bool bounded = boundsMin.x < boundsMax.x && boundsMin.z < boundsMax.z;
+    if (bounded) {
+        auto limit = [&](float f, float b, float lo, float hi) {
+            if (b > 1e-4f) reach = std::min(reach, (f - lo) / b);
+            if (b < -1e-4f) reach = std::min(reach, (hi - f) / -b);
+        };
+        limit(focus.x, back.x, boundsMin.x, boundsMax.x);
+        limit(focus.z, back.z, boundsMin.z, boundsMax.z);
+        reach = std::max(reach, 0.0f);
+    }
+    float share = distance > 0 ? std::max(0.35f, reach / distance) : 1.0f;
+    Vec3 pos = focus - back * reach;
+    float wantY = focus.y + height * share;
     Vec3 current = transform().position();
     float k = 1.0f - std::exp(-heightDamping * dt);
     pos.y = dt > 0 ? current.y + (wantY - current.y) * k : current.y;
     if (std::fabs(current.y - wantY) > height * 4) pos.y = wantY;  // first frame or a teleport
+    if (bounded) {
+        // A target off the table: the camera still stays in the room.
+        pos.x = std::clamp(pos.x, boundsMin.x, boundsMax.x);
+        pos.z = std::clamp(pos.z, boundsMin.z, boundsMax.z);
+        if (boundsMin.y < boundsMax.y) pos.y = std::clamp(pos.y, boundsMin.y, boundsMax.y);
+    }
     transform().setPosition(pos);
-    transform().lookAt(focus + back * lookAhead);
+    transform().lookAt(focus + back * (lookAhead * share));
 }
 
 }  // namespace cs

@@ -5,8 +5,10 @@
 namespace cs {
 
 // Follows a target from behind and above. With rotation damping above 0 the camera swings
-// round to the target's heading, faster for larger values; at 0 it keeps its heading and only
-// follows the target's position.
+// round to the target's heading, faster for larger values. At 0 it drifts behind the target's
+// heading at `followDamping`, as fast as the target drives, and only while the target drives
+// away from it: a target turning to face the camera keeps it where it is. With bounds set the
+// camera stays inside them (the walls and nets of an arena), coming closer instead.
 class CameraFollow : public Component {
     CS_COMPONENT(CameraFollow)
 public:
@@ -16,6 +18,10 @@ public:
     float height = 14;     // above the target
     float lookAhead = 12;  // the camera looks at a point this far beyond the target
     float heightDamping = 3;
+    float followDamping = 1.2f;  // the slow drift behind the target at rotation damping 0
+    float followSpeed = 12;      // target speed at which the drift is at its full rate
+    Vec3 boundsMin{0, 0, 0};     // the camera's room; empty (min not below max) for none
+    Vec3 boundsMax{0, 0, 0};
 
     void fields(FieldVisitor& v) override;
     float heading() const { return heading_; }
@@ -26,6 +32,8 @@ protected:
 
 private:
     float heading_ = 0;  // degrees
+    Vec3 lastFocus_{};
+    bool haveFocus_ = false;
 };
 
 }  // namespace cs

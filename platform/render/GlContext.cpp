@@ -58,6 +58,19 @@ bool GlContext::displayAvailable() {
 
 std::unique_ptr<GlContext> GlContext::create(const WindowSettings& s, std::string& error) {
     if (!initVideo(!s.visible, error)) return nullptr;
+    // With DISPLAY naming no server SDL falls back to a driver nobody can see; a window there
+    // would only burn the processor.
+    if (s.visible) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        std::string d = driver ? driver : "";
+        if (d != "x11" && d != "wayland" && d != "windows" && d != "cocoa") {
+            const char* display = std::getenv("DISPLAY");
+            error = "no display server answers" +
+                    (display && *display ? std::string(" at DISPLAY=") + display : std::string()) +
+                    (d.empty() ? std::string() : " (video driver " + d + ")");
+            return nullptr;
+        }
+    }
     std::unique_ptr<GlContext> ctx(new GlContext);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= s.visible ? (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN) : SDL_WINDOW_HIDDEN;

@@ -287,7 +287,7 @@ bool cameraMatrices(Engine& e, float aspect, glm::mat4& view, glm::mat4& proj, V
     Transform& t = cam->transform();
     eye = t.position();
     view = glm::lookAtLH(g3(eye), g3(eye + t.forward()), g3(t.up()));
-    proj = glm::perspectiveLH_NO(glm::radians(cam->fieldOfView), aspect, cam->nearPlane,
+    proj = glm::perspectiveLH_NO(glm::radians(cam->fieldOfViewAt(aspect)), aspect, cam->nearPlane,
                                  cam->farPlane);
     return true;
 }
@@ -307,6 +307,7 @@ struct Renderer::Impl {
     };
     std::map<std::string, Pic, std::less<>> pictures;
     GLuint fontTex = 0, whiteTex = 0, dotTex = 0;
+    uint32_t fontVersion = 0;  // atlas version in fontTex
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 2048;
     GLuint spriteVao = 0, spriteVbo = 0;
@@ -386,6 +387,7 @@ struct Renderer::Impl {
         int n = font.loaded() ? font.atlasSize() : 1;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE,
                      font.loaded() ? font.atlas().data() : blank.data());
+        fontVersion = font.atlasVersion();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -788,14 +790,6 @@ struct Renderer::Impl {
                      vs[j + 1], c);
     }
 
-    static float widest(const std::string& text, float size) {
-        float w = 0;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);)
-            w = std::max(w, Font::instance().measure(l, size));
-        return w;
-    }
-
     void drawText(const std::string& text, float cx, float cy, float boxW, float size,
                   TextAlign align, Color c) {
         const Font& f = Font::instance();
@@ -826,9 +820,44 @@ struct Renderer::Impl {
         }
     }
 
+    // Characters seen for the first time are baked into the atlas while text is laid out;
+    // the layout has measured every label, and the text fields are measured here, so the
+    // texture holds every glyph this frame draws.
+    void refreshFontAtlas(const std::vector<UiElement>& els) {
+        const Font& font = Font::instance();
+        for (const UiElement& el : els)
+            if (el.input) {
+                font.measure(el.input->text(), 10);
+                font.measure(el.input->placeholder, 10);
+            }
+        if (!font.loaded() || font.atlasVersion() == fontVersion) return;
+        fontVersion = font.atlasVersion();
+        glBindTexture(GL_TEXTURE_2D, fontTex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font.atlasSize(), font.atlasSize(), GL_RED,
+                        GL_UNSIGNED_BYTE, font.atlas().data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+
     void drawCanvas(Engine& e, int w, int h) {
-        auto els = layoutCanvas(e, CanvasMetrics::fit(float(w), float(h)));
+        CanvasMetrics metrics = CanvasMetrics::fit(float(w), float(h));
+        glm::mat4 view(1), proj(1);
+        Vec3 eye;
+        if (cameraMatrices(e, float(w) / float(std::max(h, 1)), view, proj, eye))
+            metrics.project = [&](Vec3 p, float& x, float& y) {
+                glm::vec4 c = proj * view * glm::vec4(g3(p), 1);
+                float cw = std::fabs(c.w) < 1e-6f ? 1e-6f : c.w;
+                // Behind the eye the division flips the point; flip it back for a direction.
+                float sx = c.x / cw, sy = c.y / cw;
+                if (c.w < 0) sx = -sx, sy = -sy;
+                x = (sx * 0.5f + 0.5f) * float(w);
+                y = (0.5f - sy * 0.5f) * float(h);
+                return c.w > 0;
+            };
+        auto els = layoutCanvas(e, metrics);
         if (els.empty()) return;
+        refreshFontAtlas(els);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -853,6 +882,9 @@ struct Renderer::Impl {
                 }
                 if (!el.button->interactable) tint = {0.55f, 0.55f, 0.55f, 0.8f};
             }
+            // A modal dialog dims everything behind it, which it also keeps from the pointer.
+            if (el.modal)
+                quad(whiteTex, false, 0, 0, float(w), float(h), 0, 0, 1, 1, {0, 0, 0, 0.45f});
             if (el.image && el.image->visible) {
                 Color c = el.image->color;
                 std::string name = el.image->picture;
@@ -863,15 +895,12 @@ struct Renderer::Impl {
             }
             if (el.input) drawInput(e, *el.input, cx, cy, bw, bh, el.scale);
             if (el.label) {
-                // A label on a button or panel shrinks to fit inside it.
-                float size = el.label->fontSize * el.scale, boxW = bw;
-                if (el.parent >= 0 && el.object->transform().localPosition().x == 0) {
-                    const UiElement& p = els[size_t(el.parent)];
-                    float room = p.width * 0.88f, wide = widest(el.label->text, size);
-                    if (wide > room && wide > 0) size *= room / wide;
-                    boxW = std::max(boxW, p.width * 0.88f);
-                }
-                drawText(el.label->text, cx, cy, boxW, size, el.label->align, el.label->color);
+                // The layout has shrunk the text to fit its box.
+                float boxW = bw;
+                if (el.parent >= 0 && el.object->transform().localPosition().x == 0)
+                    boxW = std::max(boxW, els[size_t(el.parent)].width * 0.88f);
+                drawText(el.label->text, cx, cy, boxW, el.textSize, el.label->align,
+                         el.label->color);
             }
         }
         flush();

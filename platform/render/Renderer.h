@@ -20,6 +20,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    SystemPhase phase() const override { return SystemPhase::Presentation; }
     void render(Engine& engine) override;
     // Draws the current state at width x height off screen and reads it back.
     RgbaImage capture(Engine& engine, int width, int height);

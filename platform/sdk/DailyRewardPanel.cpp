@@ -48,6 +48,24 @@ void DailyRewardPanel::fields(FieldVisitor& v) {
     v("prizeWindow", prizeWindow);
     v("prizeImage", prizeImage);
     v("prizeText", prizeText);
+    v("dayImages", dayImages);
+    v("claimButton", claimButton);
+}
+
+void DailyRewardPanel::onStart() {
+    showDays();
+}
+
+void DailyRewardPanel::showDays() {
+    bool due = canClaimToday();
+    // Days taken in the running week: those before the one due, or up to today's claim.
+    int taken = due ? nextDay() - 1 : engine().prefs().getInt(kDayKey);
+    for (size_t i = 0; i < dayImages.size() && i < prizes.size(); ++i) {
+        if (!dayImages[i]) continue;
+        bool done = int(i) < taken && i < claimedPictures.size();
+        dayImages[i]->picture = done ? claimedPictures[i] : prizes[i].picture;
+    }
+    if (claimButton) claimButton->interactable = due;
 }
 
 int DailyRewardPanel::nextDay() const {
@@ -91,6 +109,7 @@ int DailyRewardPanel::Claim() {
     } else if (prizeText) {
         prizeText->text = "You got " + prize.unit + "!";
     }
+    showDays();
     return day;
 }
 

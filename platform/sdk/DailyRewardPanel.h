@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 
@@ -27,6 +28,8 @@ public:
     Ref<GameObject> prizeWindow;
     Ref<Image> prizeImage;
     Ref<TextLabel> prizeText;
+    std::vector<Ref<Image>> dayImages;  // the week's tiles: taken days show the claimed picture
+    Ref<Button> claimButton;            // pressable only while a prize is due
 
     static constexpr const char* kLastDayKey = "DailyReward_LastDay";  // days since 1970, local
     static constexpr const char* kDayKey = "DailyReward_Day";          // the day last claimed, 1..N
@@ -41,8 +44,11 @@ public:
 
     // Today as days since 1970 in local time; tests replace it.
     static std::function<int64_t()>& today();
+    // Shows the taken days of the running week and whether the claim button can be pressed.
+    void showDays();
 
 protected:
+    void onStart() override;
     // What a claim does besides the window: the game plays its sound and pays coins.
     virtual void claimStarted() {}
     virtual void payPrize(const DailyPrize&) {}

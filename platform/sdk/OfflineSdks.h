@@ -104,6 +104,8 @@ public:
     std::vector<BannerStrip> banners() const;
 
     // ---- EngineSystem
+    // After the input devices: an ad on screen takes Escape before the game sees it.
+    SystemPhase phase() const override { return SystemPhase::InputOverride; }
     void sampleInput(Engine&) override;
     void sceneBuilt(Engine&) override;
 

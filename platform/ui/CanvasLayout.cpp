@@ -8,7 +8,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Pictures.h"
+#include "platform/ui/ScreenMarker.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiRect.h"
@@ -43,6 +45,56 @@ void textSize(const TextLabel& l, float& w, float& h) {
     h = std::max(1, n) * l.fontSize * 1.2f;
 }
 
+// A label's font size in window pixels: text wider than its box shrinks to fit. The box is
+// the label's own size when it has one, else the picture or button it sits centred on.
+float fittedTextSize(const UiElement& e, bool ownBox, const std::vector<UiElement>& out) {
+    float size = e.label->fontSize * e.scale;
+    float room = 0;
+    if (ownBox)
+        room = e.width;
+    else if (e.parent >= 0 && e.object->transform().localPosition().x == 0)
+        room = out[size_t(e.parent)].width * 0.88f;
+    if (room <= 0 || size <= 0) return size;
+    float w = 0, h = 0;
+    textSize(*e.label, w, h);
+    float wide = w * size / e.label->fontSize;
+    return wide > room ? size * room / wide : size;
+}
+
+// A screen marker's place at the window edge towards its target; false when it is not drawn.
+bool placeMarker(GameObject& g, const ScreenMarker& marker, const CanvasMetrics& m, float& x,
+                 float& y) {
+    if (!m.project || marker.targetTag.empty()) return false;
+    auto target = g.engine().findWithTag(marker.targetTag);
+    if (!target) return false;
+    float tx = 0, ty = 0;
+    bool ahead = m.project(target->transform().position(), tx, ty);
+    float inset = marker.margin * m.scale;
+    float cx = m.width / 2, cy = m.height / 2, hx = cx - inset, hy = cy - inset;
+    float dx = tx - cx, dy = ty - cy;
+    if (ahead && std::abs(dx) <= cx && std::abs(dy) <= cy) return false;  // in view
+    if (std::abs(dx) < 1e-3f && std::abs(dy) < 1e-3f) dy = 1;
+    float t = std::min(hx / std::max(std::abs(dx), 1e-3f), hy / std::max(std::abs(dy), 1e-3f));
+    x = cx + dx * t, y = cy + dy * t;
+    return true;
+}
+
+// A top-level panel wider than the window (a portrait one) shrinks to fit across it; one
+// that also overfills the height is a backdrop meant to cover it all and keeps its size.
+float fittedScale(GameObject& g, const CanvasMetrics& m) {
+    if (!g.activeSelf()) return m.scale;
+    auto rect = g.getComponent<UiRect>();
+    float w = 0, h = 0;
+    if (rect && rect->size.x > 0)
+        w = rect->size.x, h = rect->size.y;
+    else if (auto img = g.getComponent<Image>())
+        pictureSize(img->picture, w, h);
+    float s = g.transform().localScale().x;
+    float room = m.width * 0.96f, wide = w * s * m.scale;
+    if (wide <= room || h * m.scale > m.height) return m.scale;
+    return m.scale * room / wide;
+}
+
 void walk(GameObject& g, float px, float py, float scale, int parent, const CanvasMetrics& m,
           std::vector<UiElement>& out) {
     if (!g.activeSelf()) return;
@@ -53,8 +105,14 @@ void walk(GameObject& g, float px, float py, float scale, int parent, const Canv
     e.parent = parent;
     e.x = px + local.x * scale;
     e.y = py - local.y * scale;
+    if (auto marker = g.getComponent<ScreenMarker>(); marker && marker->enabled())
+        if (!placeMarker(g, *marker, m, e.x, e.y)) return;
     auto rect = g.getComponent<UiRect>();
-    if (rect) {
+    if (rect && m.height > m.width) {
+        e.x += rect->portraitOffset.x * scale;
+        e.y -= rect->portraitOffset.y * scale;
+    }
+    if (rect && !g.getComponent<ScreenMarker>()) {
         e.x += rect->anchor.x * (m.width / 2 - kRefW / 2 * m.scale);
         e.y -= rect->anchor.y * (m.height / 2 - kRefH / 2 * m.scale);
     }
@@ -83,6 +141,8 @@ void walk(GameObject& g, float px, float py, float scale, int parent, const Canv
     }
     e.width = w * e.scale;
     e.height = h * scale * ls.y;
+    e.modal = g.getComponent<Modal>() != nullptr;
+    if (e.label) e.textSize = fittedTextSize(e, rect && rect->size.x > 0, out);
     bool drawn = e.image || e.label || e.button || e.input;
     if (drawn) out.push_back(e);
     int self = drawn ? int(out.size()) - 1 : parent;
@@ -95,15 +155,14 @@ bool solid(const UiElement& e) {
     return e.image && e.image->visible && e.image->picture.rfind("stick", 0) != 0;
 }
 
-int topmost(const std::vector<UiElement>& els, float x, float y, bool inputs) {
-    for (int i = int(els.size()) - 1; i >= 0; --i) {
-        const UiElement& e = els[size_t(i)];
-        if (!solid(e)) continue;
-        if (std::abs(x - e.x) > e.width / 2 || std::abs(y - e.y) > e.height / 2) continue;
-        // The first solid thing under the pointer takes it, even a panel over a button.
-        bool want = inputs ? e.input != nullptr : (e.button && e.button->interactable);
-        return want ? i : -1;
-    }
+bool under(const UiElement& e, float x, float y) {
+    return std::abs(x - e.x) <= e.width / 2 && std::abs(y - e.y) <= e.height / 2;
+}
+
+// The nearest button at or above element i, or -1.
+int buttonOf(const std::vector<UiElement>& els, int i) {
+    for (; i >= 0; i = els[size_t(i)].parent)
+        if (els[size_t(i)].button || els[size_t(i)].input) return i;
     return -1;
 }
 
@@ -112,7 +171,8 @@ int topmost(const std::vector<UiElement>& els, float x, float y, bool inputs) {
 CanvasMetrics CanvasMetrics::fit(float width, float height) {
     CanvasMetrics m;
     m.width = width, m.height = height;
-    m.scale = std::min(width / kRefW, height / kRefH);
+    m.scale = height > width ? std::min(width / kRefH, height / kRefW)
+                             : std::min(width / kRefW, height / kRefH);
     return m;
 }
 
@@ -121,16 +181,39 @@ std::vector<UiElement> layoutCanvas(Engine& engine, const CanvasMetrics& m) {
     for (const auto& root : engine.roots())
         if (root->name() == "Canvas" && root->activeSelf())
             for (const auto& c : root->transform().children())
-                walk(*c, m.width / 2, m.height / 2, m.scale, -1, m, out);
+                walk(*c, m.width / 2, m.height / 2, fittedScale(*c, m), -1, m, out);
     return out;
 }
 
+int pointerTarget(const std::vector<UiElement>& els, float x, float y) {
+    for (int i = int(els.size()) - 1; i >= 0; --i) {
+        const UiElement& e = els[size_t(i)];
+        if (solid(e) && under(e, x, y)) {
+            // A picture on a button (an icon, a lock) is part of that button.
+            int b = e.button || e.input ? -1 : buttonOf(els, e.parent);
+            return b >= 0 ? b : i;
+        }
+        if (e.modal) return i;
+    }
+    return -1;
+}
+
 int hitTest(const std::vector<UiElement>& els, float x, float y) {
-    return topmost(els, x, y, false);
+    int i = pointerTarget(els, x, y);
+    if (i < 0) return -1;
+    const UiElement& e = els[size_t(i)];
+    return e.button && e.button->interactable ? i : -1;
 }
 
 int hitTestInput(const std::vector<UiElement>& els, float x, float y) {
-    return topmost(els, x, y, true);
+    int i = pointerTarget(els, x, y);
+    return i >= 0 && els[size_t(i)].input ? i : -1;
+}
+
+int elementOf(const std::vector<UiElement>& els, const GameObject& object) {
+    for (size_t i = 0; i < els.size(); ++i)
+        if (els[i].object == &object) return int(i);
+    return -1;
 }
 
 }  // namespace cs

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <vector>
+
+#include "platform/core/Math.h"
 
 namespace cs {
 
@@ -12,9 +15,15 @@ class Button;
 class TextInput;
 
 // The 1920 x 1080 reference frame fitted into a window: scaled by the shorter fit, centred.
+// A window taller than wide scales as the same screen turned on its side would, so controls
+// keep their size; panels wider than such a window shrink to fit it.
 struct CanvasMetrics {
     float width = 1920, height = 1080;  // window pixels
     float scale = 1;                    // window pixels per reference pixel
+    // Where a world point appears in the window; false when it is behind the viewer, with the
+    // point mirrored so it still gives the direction. Set only when drawing: screen markers
+    // need it and are left out without it.
+    std::function<bool(Vec3 world, float& x, float& y)> project;
     static CanvasMetrics fit(float width, float height);
 };
 
@@ -27,18 +36,26 @@ struct UiElement {
     TextInput* input = nullptr;
     float x = 0, y = 0;  // centre
     float width = 0, height = 0;
-    float scale = 1;  // window pixels per reference pixel, with the object's own scale
-    int parent = -1;  // index of the nearest drawn ancestor, or -1
+    float scale = 1;     // window pixels per reference pixel, with the object's own scale
+    float textSize = 0;  // a label's font size in window pixels, shrunk to fit its box
+    int parent = -1;     // index of the nearest drawn ancestor, or -1
+    bool modal = false;  // holds the pointer away from everything drawn before it
 };
 
 // Active UI objects under every root named "Canvas", in draw order (parents before children,
 // siblings in order, so later elements are on top).
 std::vector<UiElement> layoutCanvas(Engine& engine, const CanvasMetrics& metrics);
 
+// The element that takes a press at the point, or -1: the top-most picture or control under
+// it, or else the top-most modal dialog. A picture on a button passes the press to the button.
+int pointerTarget(const std::vector<UiElement>& elements, float x, float y);
 // The element of the button a press at the point goes to, or -1: the top-most picture or
-// button under the point takes the press, so a panel shields the buttons beneath it.
+// button under the point takes the press, so a panel shields the buttons beneath it and a
+// modal dialog shields the whole screen.
 int hitTest(const std::vector<UiElement>& elements, float x, float y);
 // The same for text inputs.
 int hitTestInput(const std::vector<UiElement>& elements, float x, float y);
+// The element drawn for `object`, or -1.
+int elementOf(const std::vector<UiElement>& elements, const GameObject& object);
 
 }  // namespace cs

@@ -14,9 +14,32 @@
 
 namespace cs {
 namespace {
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The chain: the first face with a glyph for a character draws it.
+constexpr const char* kFacePaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+};
 constexpr uint32_t kFirst = 32, kLast = 255;
+
+std::vector<unsigned char> readFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 }  // namespace
+
+struct Font::Faces {
+    struct Face {
+        std::vector<unsigned char> ttf;
+        stbtt_fontinfo info;
+    };
+    std::vector<Face> faces;
+    stbtt_pack_context pack;
+    bool packing = false;
+    ~Faces() {
+        if (packing) stbtt_PackEnd(&pack);
+    }
+};
 
 uint32_t nextCodepoint(std::string_view s, size_t& i) {
     auto c = static_cast<unsigned char>(s[i++]);
@@ -36,22 +59,26 @@ Font& Font::instance() {
     return font;
 }
 
-Font::Font() {
-    std::ifstream in(kFontPath, std::ios::binary);
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-    if (ttf.empty()) return;
-    std::vector<uint8_t> atlas(size_t(kAtlas) * kAtlas);
-    std::vector<stbtt_packedchar> chars(kLast - kFirst + 1);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, atlas.data(), kAtlas, kAtlas, 0, 2, nullptr)) return;
-    stbtt_PackSetOversampling(&pc, 2, 1);
-    int ok =
-        stbtt_PackFontRange(&pc, ttf.data(), 0, kBake, kFirst, int(chars.size()), chars.data());
-    stbtt_PackEnd(&pc);
-    if (!ok) return;
-    stbtt_fontinfo info;
-    stbtt_InitFont(&info, ttf.data(), 0);
+Font::~Font() = default;
+
+Font::Font() : faces_(std::make_unique<Faces>()) {
+    for (const char* path : kFacePaths) {
+        Faces::Face f;
+        f.ttf = readFile(path);
+        if (f.ttf.empty() || !stbtt_InitFont(&f.info, f.ttf.data(), 0)) continue;
+        faces_->faces.push_back(std::move(f));
+    }
+    if (faces_->faces.empty()) return;
+    // Moving the buffers above may not move their bytes, but the infos point into them: set
+    // them up again where the bytes now live.
+    for (auto& f : faces_->faces) stbtt_InitFont(&f.info, f.ttf.data(), 0);
+    atlas_.assign(size_t(kAtlas) * kAtlas, 0);
+    if (!stbtt_PackBegin(&faces_->pack, atlas_.data(), kAtlas, kAtlas, 0, 2, nullptr)) {
+        atlas_.clear();
+        return;
+    }
+    faces_->packing = true;
+    const stbtt_fontinfo& info = faces_->faces.front().info;
     float s = stbtt_ScaleForPixelHeight(&info, kBake);
     int x0, y0, x1, y1;
     // Capital height from 'H' reads better for centring than the font's full ascent.
@@ -60,17 +87,40 @@ Font::Font() {
     int asc, desc, gap;
     stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
     descent_ = -desc * s;
-    for (const auto& c : chars)
-        glyphs_.push_back({float(c.x0), float(c.y0), float(c.x1), float(c.y1), c.xoff, c.yoff,
-                           c.xoff2, c.yoff2, c.xadvance});
-    atlas_ = std::move(atlas);
+    for (uint32_t cp = kFirst; cp <= kLast; ++cp) bake(cp);
+}
+
+bool Font::covers(uint32_t cp) const {
+    for (const auto& f : faces_->faces)
+        if (stbtt_FindGlyphIndex(&f.info, int(cp)) != 0) return true;
+    return false;
+}
+
+const Font::Glyph* Font::bake(uint32_t cp) const {
+    if (!faces_->packing) return nullptr;
+    for (auto& f : faces_->faces) {
+        if (stbtt_FindGlyphIndex(&f.info, int(cp)) == 0) continue;
+        stbtt_packedchar c;
+        // Latin-1 gets horizontal oversampling; the rest keeps atlas room for many more.
+        stbtt_PackSetOversampling(&faces_->pack, cp <= kLast ? 2 : 1, 1);
+        if (!stbtt_PackFontRange(&faces_->pack, f.ttf.data(), 0, kBake, int(cp), 1, &c))
+            return nullptr;  // the atlas is full
+        version_++;
+        return &(glyphs_[cp] = {float(c.x0), float(c.y0), float(c.x1), float(c.y1), c.xoff, c.yoff,
+                                c.xoff2, c.yoff2, c.xadvance});
+    }
+    return nullptr;
 }
 
 const Font::Glyph* Font::glyph(uint32_t cp) const {
-    if (cp < kFirst || cp > kLast) cp = '?';
-    return glyphs_.empty() ? nullptr : &glyphs_[cp - kFirst];
+    if (auto it = glyphs_.find(cp); it != glyphs_.end()) return &it->second;
+    if (!missing_.count(cp)) {
+        if (const Glyph* g = bake(cp)) return g;
+        missing_[cp] = true;
+    }
+    if (cp == '?') return nullptr;
+    return glyph('?');
 }
-
 std::vector<Font::Quad> Font::layout(std::string_view line, float size, float* width) const {
     std::vector<Quad> out;
     float k = size / kBake, pen = 0, inv = 1.0f / kAtlas;

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace cs {
 
-// DejaVu Sans Bold baked once into an alpha atlas; lays out and measures UTF-8 lines.
+// DejaVu Sans Bold with fallbacks (DejaVu Sans, then Droid Sans Fallback for Chinese, Japanese
+// and Korean) baked into one alpha atlas: Latin-1 at start-up, any other character the first
+// time it is laid out. Lays out and measures UTF-8 lines. Main thread only.
 class Font {
 public:
     struct Quad {
@@ -15,16 +19,21 @@ public:
     };
 
     static Font& instance();
+    ~Font();
 
     bool loaded() const { return !atlas_.empty(); }
     int atlasSize() const { return kAtlas; }
     const std::vector<uint8_t>& atlas() const { return atlas_; }  // one byte per texel
+    // Goes up each time characters are added to the atlas, so a drawn copy can be refreshed.
+    uint32_t atlasVersion() const { return version_; }
     // Quads of a line at `pixelSize` (the font's em height) and its advance width.
     std::vector<Quad> layout(std::string_view line, float pixelSize, float* width = nullptr) const;
     float measure(std::string_view line, float pixelSize) const;
     // Distance from the baseline up to the top of capitals, and down to the lowest descender.
     float ascent(float pixelSize) const { return ascent_ * pixelSize / kBake; }
     float descent(float pixelSize) const { return descent_ * pixelSize / kBake; }
+    // Whether some face of the chain has a glyph for the code point.
+    bool covers(uint32_t codepoint) const;
 
 private:
     Font();
@@ -34,10 +43,15 @@ private:
         float x0, y0, x1, y1;  // atlas pixels
         float xoff, yoff, xoff2, yoff2, advance;
     };
+    struct Faces;  // the font files and the atlas packer
     const Glyph* glyph(uint32_t codepoint) const;
+    const Glyph* bake(uint32_t codepoint) const;
 
-    std::vector<uint8_t> atlas_;
-    std::vector<Glyph> glyphs_;  // codepoints 32..255
+    std::unique_ptr<Faces> faces_;
+    mutable std::vector<uint8_t> atlas_;
+    mutable std::unordered_map<uint32_t, Glyph> glyphs_;
+    mutable std::unordered_map<uint32_t, bool> missing_;  // looked for in every face, not found
+    mutable uint32_t version_ = 1;
     float ascent_ = 0, descent_ = 0;
 };
 

@@ -126,6 +126,71 @@ Picture coin() {
     return p;
 }
 
+// A golden pea whistle on its side: barrel, mouthpiece and the ring for the cord.
+Picture whistle() {
+    Picture p{RgbaImage(128, 128), 0, 100, 100};
+    const Color gold{1.0f, 0.8f, 0.2f, 1}, dark{0.62f, 0.42f, 0.05f, 1};
+    paint(p.image, [&](int x, int y, float fx, float fy) {
+        float barrel = std::sqrt((fx + 8) * (fx + 8) + (fy - 8) * (fy - 8)) - 34;
+        float mouth = roundedRect(fx - 34, fy + 12, 24, 10, 5);
+        float ring = std::fabs(std::sqrt((fx + 30) * (fx + 30) + (fy + 34) * (fy + 34)) - 12) - 3;
+        float shape = std::min({barrel, mouth, ring});
+        blend(p.image, x, y, dark, 0.5f - shape);
+        blend(p.image, x, y, gold, 0.5f - (shape + 4));
+        float hole = std::sqrt((fx + 2) * (fx + 2) + (fy + 10) * (fy + 10)) - 8;
+        blend(p.image, x, y, dark, 0.5f - hole);
+        float shine = std::sqrt((fx + 22) * (fx + 22) + (fy - 0) * (fy - 0)) - 7;
+        blend(p.image, x, y, {1, 1, 0.85f, 0.8f}, 0.5f - shine);
+    });
+    return p;
+}
+
+// A wooden treasure chest with a gold band and lock.
+Picture chest() {
+    Picture p{RgbaImage(128, 128), 0, 100, 100};
+    const Color wood{0.55f, 0.3f, 0.12f, 1}, lid{0.66f, 0.38f, 0.15f, 1}, gold{1.0f, 0.8f, 0.2f, 1},
+        edge{0.3f, 0.15f, 0.05f, 1};
+    paint(p.image, [&](int x, int y, float fx, float fy) {
+        float box = roundedRect(fx, fy - 18, 50, 30, 6);
+        float top = roundedRect(fx, fy + 24, 50, 18, 14);
+        blend(p.image, x, y, edge, 0.5f - std::min(box, top));
+        blend(p.image, x, y, wood, 0.5f - (box + 4));
+        blend(p.image, x, y, lid, 0.5f - (top + 4));
+        if (std::fabs(fy - 6) < 5 && std::fabs(fx) < 50) blend(p.image, x, y, gold, 1);
+        for (float bx : {-32.0f, 32.0f})
+            if (std::fabs(fx - bx) < 5 && fy > -38 && fy < 46) blend(p.image, x, y, gold, 1);
+        float lock = roundedRect(fx, fy - 8, 10, 12, 3);
+        blend(p.image, x, y, gold, 0.5f - lock);
+        float hole = std::sqrt(fx * fx + (fy - 8) * (fy - 8)) - 3;
+        blend(p.image, x, y, edge, 0.5f - hole);
+    });
+    return p;
+}
+
+// A prize already taken: the prize faded, with a green tick in a disc over it.
+Picture claimed(Picture base) {
+    RgbaImage& img = base.image;
+    for (size_t i = 0; i < img.pixels.size(); i += 4)
+        img.pixels[i + 3] = uint8_t(img.pixels[i + 3] * 0.45f);
+    float s = img.width / 128.0f;
+    paint(img, [&](int x, int y, float fx, float fy) {
+        fx /= s, fy /= s;
+        float d = std::sqrt((fx - 22) * (fx - 22) + (fy - 22) * (fy - 22)) - 34;
+        blend(img, x, y, {0.1f, 0.6f, 0.25f, 1}, 0.5f - d);
+        blend(img, x, y, Color::white(), clamp01(0.5f - d) * clamp01(d + 4.5f));
+        // The tick: two strokes meeting low on the left.
+        auto stroke = [&](float ax, float ay, float bx, float by) {
+            float px = fx - ax, py = fy - ay, qx = bx - ax, qy = by - ay;
+            float t = clamp01((px * qx + py * qy) / (qx * qx + qy * qy));
+            float dx = px - qx * t, dy = py - qy * t;
+            return std::sqrt(dx * dx + dy * dy) - 5;
+        };
+        float tick = std::min(stroke(4, 22, 16, 36), stroke(16, 36, 40, 8));
+        blend(img, x, y, Color::white(), 0.5f - tick);
+    });
+    return base;
+}
+
 Picture loading(int frame) {
     Picture p{RgbaImage(128, 128), 0, 120, 120};
     paint(p.image, [&](int x, int y, float fx, float fy) {
@@ -228,6 +293,15 @@ Picture makePicture(std::string_view name) {
         return s;
     }
     if (name == "coin") return coin();
+    if (name == "whistle") return whistle();
+    if (name == "marker-ball") {
+        // Where the ball is when it is out of view: a ball-blue disc in a white ring.
+        Picture m = disc(128, {0.15f, 0.35f, 0.85f, 0.95f}, {1, 1, 1, 1}, 14);
+        m.width = m.height = 80;
+        return m;
+    }
+    if (name == "chest") return chest();
+    if (name.rfind("claimed-", 0) == 0) return claimed(makePicture(name.substr(8)));
     if (name == "table-club") return table(0);
     if (name == "table-pool") return table(1);
     if (name == "table-arcade") return table(2);
@@ -243,6 +317,10 @@ Picture makePicture(std::string_view name) {
         k.width = k.height = 130;
         return k;
     }
+    // An opaque panel for windows that must hide what is behind them completely.
+    if (name == "panel-solid")
+        return panel({0.12f, 0.16f, 0.27f, 1}, {0.06f, 0.08f, 0.16f, 1}, {1, 1, 1, 0.8f}, 96, 26,
+                     3);
     return panel({0.1f, 0.14f, 0.24f, 0.88f}, {0.05f, 0.07f, 0.14f, 0.92f}, {1, 1, 1, 0.75f}, 96,
                  26, 3);
 }

@@ -14,7 +14,8 @@ struct Picture {
     float height = 100;
 };
 
-// "panel", "button", "sound-on", "sound-off", "lock", "coin", "loading0".."loading7",
+// "panel", "panel-solid", "button", "sound-on", "sound-off", "lock", "coin", "whistle", "chest",
+// "marker-ball", "claimed-" + any of these (the prize taken), "loading0".."loading7",
 // "count1".."count3", "stick-base", "stick-knob", "caret", "solid" (opaque white), the tables
 // seen from above "table-club", "table-pool", "table-arcade"; unknown names give a plain panel.
 Picture makePicture(std::string_view name);

@@ -12,10 +12,12 @@ class UiRect : public Component {
 public:
     Vec3 size{0, 0, 0};  // reference pixels; 0 takes the picture's or the text's size
     Vec3 anchor{0, 0, 0};
+    Vec3 portraitOffset{0, 0, 0};  // moved by this in windows taller than wide
 
     void fields(FieldVisitor& v) override {
         v("size", size);
         v("anchor", anchor);
+        v("portraitOffset", portraitOffset);
     }
 };
 

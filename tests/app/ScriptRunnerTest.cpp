@@ -89,6 +89,13 @@ TEST(ScriptRunner, ScriptErrorsExitWithTwoAndNameTheLine) {
              Case{"boot\npush MainMenuController 1 0 0",
                   "line 2: MainMenuController has no physics body"},
              Case{"boot\nautopilot maybe", "line 2: autopilot takes on or off"},
+             Case{"boot\nfocus away", "line 2: focus takes lost or gained"},
+             // Controls a player cannot reach are script errors naming what is in the way.
+             Case{"boot\nframes 1\ntap \"PLAY\"",
+                  "line 3: the button reading \"PLAY\" cannot be reached: "
+                  "Canvas/MainMenu/PlayButton is covered by Canvas/LoadingOverlay"},
+             Case{"boot\nframes 1\ntype Canvas/MainMenu/TeamName \"A\"",
+                  "line 3: Canvas/MainMenu/TeamName is covered by Canvas/LoadingOverlay"},
              Case{"tap \"open", "line 1: unclosed quote"},
              Case{"boot\nframes 1000001", "line 2: frames takes 0 to 1000000"},
              Case{"boot\nframes -1", "line 2: frames takes 0 to 1000000"},
@@ -101,6 +108,54 @@ TEST(ScriptRunner, ScriptErrorsExitWithTwoAndNameTheLine) {
             << c.script << "\n"
             << r.err;
     }
+}
+
+// Every screen of the menu shows one panel's controls: each step below is pressed through the
+// pointer's hit test, so a panel left behind or a dialog that lets presses through fails it.
+TEST(ScriptRunner, MenuPanelsNeverStackAndDialogsHoldThePointer) {
+    const char* walk = R"(boot
+wait 2.05
+# A first start: the consent dialog holds the pointer until it is answered.
+tap "ACCEPT"
+tap "PLAY"
+tap "SELECT"
+tap "CAREER"
+tap "LEVELS"
+tap "2"
+# No name typed: back to the main menu with the error, nothing else showing.
+expect Canvas/EnterNameError active
+expect Canvas/LevelSelection inactive
+tap "OK"
+type Canvas/MainMenu/TeamName "Rovers"
+tap "PLAY"
+tap "SELECT"
+tap "CAREER"
+tap "LEVELS"
+tap "2"
+expect Canvas/EnvironmentPanel active
+expect Canvas/LevelSelection inactive
+tap "BACK"
+expect Canvas/ModeTypePanel active
+tap "BACK"
+tap "BACK"
+expect Canvas/SelectionScene active
+click Canvas/SelectionScene/RightArrow
+tap "BUY"
+expect Canvas/NotEnoughCoins active
+)";
+    ScriptRun r = runScript(walk);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+
+    // While the not-enough-coins dialog shows, the car behind it cannot be changed.
+    for (const char* blocked : {"click Canvas/SelectionScene/RightArrow", "tap \">\""}) {
+        ScriptRun b = runScript(std::string(walk) + blocked + "\n");
+        EXPECT_EQ(b.status, 2) << blocked;
+        EXPECT_NE(b.err.find("covered by Canvas/NotEnoughCoins"), std::string::npos) << b.err;
+    }
+    ScriptRun ok = runScript(std::string(walk) +
+                             "tap \"OK\"\nclick Canvas/SelectionScene/RightArrow\n"
+                             "expect SelectionStoreHandler.currentSelected == 2\n");
+    EXPECT_EQ(ok.status, 0) << ok.out << ok.err;
 }
 
 TEST(ScriptRunner, HugeWordsAreJustUnknownNames) {

@@ -192,4 +192,51 @@ TEST(SoundsTest, TickIsOverAlmostAtOnce) {
 }
 
 }  // namespace
+double levelDb(std::string_view name) {
+    return 20 * std::log10(rms(samplesOf(name)) * clips().find(name)->level / 32767.0);
+}
+
+// The mixer adds channels at their levels and clips the sum. The worst moments: a goal
+// (cheer, whistle, a click) over the music wherever the loop is, and an outcome sting over a
+// late cheer. No sample of any of them may reach full scale.
+TEST(SoundsTest, WhatCanSoundAtOnceNeverClips) {
+    struct Moment {
+        std::string_view bed;  // looped or long, heard from every offset
+        std::vector<std::string_view> together;  // starting at once
+    };
+    const Moment moments[] = {
+        {"menu-music", {"click", "reward-claimed"}},
+        {"gameplay-music", {"crowd-cheer", "whistle", "click", "tick"}},
+        {"level-complete", {"crowd-cheer", "click", "tick"}},
+        {"level-failed", {"crowd-cheer", "click", "tick"}},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(std::string(m.bed));
+        const Samples& bed = samplesOf(m.bed);
+        const float bedLevel = clips().find(m.bed)->level;
+        size_t longest = 0;
+        for (auto name : m.together) longest = std::max(longest, samplesOf(name).size());
+        int clipped = 0;
+        for (size_t offset = 0; offset < bed.size(); offset += 44100 / 4) {
+            for (size_t i = 0; i < longest; ++i) {
+                double sum = bed[(offset + i) % bed.size()] * double(bedLevel);
+                for (auto name : m.together) {
+                    const Samples& s = samplesOf(name);
+                    if (i < s.size()) sum += s[i] * double(clips().find(name)->level);
+                }
+                clipped += std::abs(sum) >= 32767;
+            }
+        }
+        EXPECT_EQ(clipped, 0);
+    }
+}
+
+TEST(SoundsTest, TheWhistleAndTheCrowdSitNearTheMusicAndClicksUnderIt) {
+    const double music = levelDb("gameplay-music");
+    EXPECT_NEAR(levelDb("whistle"), music, 3);
+    EXPECT_NEAR(levelDb("crowd-cheer"), music, 3);
+    for (auto quiet : {"click", "tick"}) EXPECT_LT(levelDb(quiet), music - 4) << quiet;
+    EXPECT_LT(levelDb("click"), levelDb("menu-music") - 4);
+}
+
 }  // namespace cs::content

@@ -57,7 +57,7 @@ TEST_F(FreeKickClocks, ShotClockShowsSecondsAndHundredthsAndPulsesNearTheEnd) {
     EXPECT_EQ(label->gameObject().getComponent<Animator>()->currentState(), "Timer");
 }
 
-TEST_F(FreeKickClocks, ShotClockTimeoutRelocatesAndHidesTheLabelsParentForGood) {
+TEST_F(FreeKickClocks, ShotClockTimeoutRelocatesAndTheNextShotShowsItsClockAgain) {
     auto& c = w.controller();
     c.playerRef->transform().setPosition(c.playerRef->transform().position() + Vec3{6, 0, 0});
     w.level().ballShotTimer->setActive(true);
@@ -65,10 +65,10 @@ TEST_F(FreeKickClocks, ShotClockTimeoutRelocatesAndHidesTheLabelsParentForGood) 
     EXPECT_FALSE(w.level().ballShotTimer->activeSelf());
     EXPECT_FALSE(c.shotStatus->transform().parent()->activeSelf());
     ASSERT_TRUE(w.runUntil([&] { return !c.relocatingPlayer; }, 2)) << "the car is brought back";
-    // Enabled again it still runs from 10 s, out of sight.
+    // Enabled again it runs from 10 s, in sight again.
     w.level().ballShotTimer->setActive(true);
     EXPECT_EQ(shotClock().time, 10 - 1.0f / 60);
-    EXPECT_FALSE(c.shotStatus->gameObject().activeInHierarchy());
+    EXPECT_TRUE(c.shotStatus->gameObject().activeInHierarchy());
 }
 
 TEST_F(FreeKickClocks, AGoalStopsTheShotClockBeforeItRunsOut) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/gameplay/ControlsHint.h"
+
 #include <cmath>
 #include <regex>
 #include <set>
@@ -245,6 +247,23 @@ TEST(LevelModelStart, SpawnsTheSavedCarTheBallAndPointsTheCamera) {
     EXPECT_EQ(w.level().playerFriendlyCar1->name(), w.level().AllPlayer_FriendsCars[2]->name());
     w.seconds(3);
     EXPECT_FALSE(w.engine().find("Ball_effects")->transform().child(0).activeSelf());
+}
+
+TEST(ControlsHint, ShowsOnTheFirstLevelOfARunForAWhileAndNotAgain) {
+    ControlsHint::forgetShown();
+    GameplayWorld w;
+    w.bootLevelFromMenu(1);
+    auto hint = w.engine().findPath("Canvas/ControlsHint");
+    ASSERT_TRUE(hint);
+    w.frames(1);
+    EXPECT_TRUE(hint->activeSelf());
+    w.seconds(11);
+    EXPECT_TRUE(hint->activeSelf()) << "up through the count-down and into play";
+    w.seconds(1.5);
+    EXPECT_FALSE(hint->activeSelf());
+    w.engine().loadScene(1);
+    w.frames(2);
+    EXPECT_FALSE(w.engine().findPath("Canvas/ControlsHint")->activeSelf()) << "once a run";
 }
 
 }  // namespace

@@ -289,4 +289,36 @@ TEST_F(Daily, AClockSetBackNeverPaysTwice) {
     EXPECT_EQ(bank().getTotalEarnedCoins(), coins);
 }
 
+TEST_F(Daily, TheWeekShowsTakenDaysAndTheClaimButtonOnlyWhileAPrizeIsDue) {
+    auto pictures = [&] {
+        std::string s;
+        for (auto& img : panel().dayImages) s += img->picture + " ";
+        return s;
+    };
+    ASSERT_EQ(panel().dayImages.size(), 7u);
+    EXPECT_EQ(pictures(), "coin coin coin whistle coin coin chest ");
+    EXPECT_TRUE(panel().claimButton->interactable);
+    panel().Claim();
+    day++;
+    panel().Claim();
+    EXPECT_EQ(pictures(), "claimed-coin claimed-coin coin whistle coin coin chest ");
+    EXPECT_FALSE(panel().claimButton->interactable) << "nothing more today";
+    day++;
+    panel().showDays();
+    EXPECT_TRUE(panel().claimButton->interactable);
+    day += 2;  // missed a day: the week starts again
+    panel().showDays();
+    EXPECT_EQ(pictures(), "coin coin coin whistle coin coin chest ");
+}
+
+TEST(MenuCases, TheTeamNameFieldShowsTheSavedName) {
+    for (const char* saved : {"Rovers", ""}) {
+        GameplayWorld w;
+        if (*saved) w.prefs().setString("team_name", saved);
+        w.engine().boot(0);
+        w.frames(1);
+        EXPECT_EQ(MainMenuScriptHandler::mmsh->inputF->text(), saved);
+    }
+}
+
 }  // namespace

@@ -192,19 +192,79 @@ TEST(LeavingTheLevel, NextRestartAndHome) {
     }
 }
 
-TEST(Pause, EscapePausesAtAHundredthAndResumeAlwaysGoesBackToOne) {
+TEST(Pause, EscapePausesAtAHundredthAndEscapeOrResumeGoesBackToOne) {
     GameplayWorld w;
-    startLevel(w, 0);
+    startLevel(w, 1);
     auto& c = w.controller();
-    c.infoDialoug();  // time scale 0 behind the objective
-    w.engine().input().pressKey("Escape");
-    w.engine().input().releaseKey("Escape");
-    w.frames(1);
+    auto escape = [&] {
+        w.engine().input().pressKey("Escape");
+        w.engine().input().releaseKey("Escape");
+        w.frames(2);  // down on one frame, up on the next
+    };
+    escape();
     EXPECT_TRUE(c.pauseScreen->activeSelf());
     EXPECT_EQ(w.engine().timeScale(), 0.01f);
+    escape();
+    EXPECT_FALSE(c.pauseScreen->activeSelf());
+    EXPECT_EQ(w.engine().timeScale(), 1.0f);
+    c.pauseGameDialoug();
     c.resumeGameplay();
     EXPECT_FALSE(c.pauseScreen->activeSelf());
     EXPECT_EQ(w.engine().timeScale(), 1.0f);
+}
+
+// Leaving a pause panel opened over one of these dialogs would set the game running behind it.
+TEST(Pause, EscapeAndFocusLossLeaveOutcomeAndObjectiveDialogsAlone) {
+    for (const char* dialog : {"objective", "complete", "failed", "draw"}) {
+        SCOPED_TRACE(dialog);
+        GameplayWorld w;
+        startLevel(w, 1);
+        auto& c = w.controller();
+        std::string d = dialog;
+        if (d == "objective") c.infoDialoug();
+        if (d == "complete") c.levelCompleteDialoug();
+        if (d == "failed") c.levelFailedDialoug();
+        if (d == "draw") c.levelDrawDialoug();
+        float scale = w.engine().timeScale();
+        w.engine().input().pressKey("Escape");
+        w.engine().input().releaseKey("Escape");
+        w.frames(1);
+        w.engine().setFocus(false);
+        EXPECT_FALSE(c.pauseScreen->activeSelf());
+        if (d != "complete") {
+            EXPECT_EQ(w.engine().timeScale(), scale);
+        }
+    }
+}
+
+TEST(Pause, LosingFocusInPlayOpensThePausePanelAndRegainingItLeavesTheGamePaused) {
+    GameplayWorld w;
+    w.bootLevelFromMenu(1);
+    w.seconds(6);
+    auto& c = w.controller();
+    ASSERT_FALSE(c.pauseScreen->activeSelf());
+    ASSERT_EQ(w.engine().timeScale(), 1.0f);
+    SoundManager::_SoundManager->playGameplaySounds();
+    AudioBackend::current().clearEvents();
+    w.engine().setFocus(false);
+    EXPECT_TRUE(c.pauseScreen->activeSelf());
+    EXPECT_EQ(w.engine().timeScale(), 0.01f);
+    w.engine().setFocus(true);
+    w.frames(10);
+    EXPECT_TRUE(c.pauseScreen->activeSelf()) << "the player comes back to a paused game";
+    EXPECT_EQ(w.engine().timeScale(), 0.01f);
+    // The music waits where it was and carries on: no fresh start.
+    c.resumeGameplay();
+    bool paused = false, resumed = false, restarted = false;
+    for (const auto& e : AudioBackend::current().events()) {
+        if (e.object != "SoundManager/Music") continue;
+        paused |= e.kind == AudioBackend::EventKind::Pause;
+        resumed |= e.kind == AudioBackend::EventKind::Resume;
+        restarted |= e.kind == AudioBackend::EventKind::Play;
+    }
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(resumed);
+    EXPECT_FALSE(restarted);
 }
 
 TEST(Pause, OneInterstitialRequestPerSceneDueAfterThreeTenthsOfGameTime) {
@@ -277,6 +337,34 @@ TEST(CoinBank, GrantAffordabilityAndAdding) {
     bank.setTotalEarnedCoins(INT32_MAX - 5);
     bank.AddToTotalCoins(100);
     EXPECT_EQ(bank.getTotalEarnedCoins(), INT32_MAX) << "a balance never wraps round";
+}
+
+TEST(LateGoal, ItsReadyBannerLeavesTheControlsHiddenBehindTheOutcome) {
+    GameplayWorld w;
+    startLevel(w, 1);
+    w.seconds(1.6);
+    auto& c = w.controller();
+    c.time = 1.2f;
+    c.currentBall->transform().setPosition(
+        w.engine().findPath("Table/GoalFarMouth")->transform().position());
+    w.frames(1);
+    ASSERT_EQ(c.playerScore, 1);
+    w.seconds(3);
+    ASSERT_TRUE(c.completeScreen->activeSelf());
+    for (auto& b : c.gpButtons) EXPECT_FALSE(b->activeSelf()) << b->name();
+}
+
+TEST(NextLevel, BringsTheMusicBackThatTheCompleteDialogStopped) {
+    GameplayWorld w;
+    startLevel(w, 1);
+    auto& c = w.controller();
+    c.levelCompleteDialoug();
+    auto& music = SoundManager::_SoundManager->musicSource;
+    ASSERT_FALSE(music->isPlaying());
+    c.next();
+    w.frames(2);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(music->clip, "gameplay-music");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/arena/DualStickShooterCharaMotor.h"
 #include "game/arena/PortingStatus.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/Button.h"
@@ -78,17 +79,72 @@ TEST_F(FreeKick, EveryPlacementAfterTheFirstCountsAShot) {
     EXPECT_EQ(c.ShotsText->text, "Shots: -1/5");
 }
 
-TEST_F(FreeKick, ControlsAndMotorComeBackOneFrameIntoTheGlide) {
+TEST_F(FreeKick, TheCarComesBackToThePlayerOnlyWhenTheGlideEnds) {
     auto& c = w.controller();
     c.playerRef->transform().setPosition(spawn() + Vec3{0, 0, 10});
     auto ball = c.currentBall->getComponent<PortingStatus>();
+    auto motor = c.playerRef->getComponent<DualStickShooterCharaMotor>();
     ball->hasBeenPorted = true;
     relocate(c);
-    EXPECT_FALSE(c.gpButtons[0]->activeSelf());
     w.frames(1);
     EXPECT_TRUE(c.relocatingPlayer);
+    EXPECT_FALSE(c.gpButtons[0]->activeSelf());
+    EXPECT_FALSE(motor->enabled());
+    EXPECT_TRUE(ball->hasBeenPorted) << "the ball cannot score again during the glide";
+    ASSERT_TRUE(w.runUntil([&] { return !c.relocatingPlayer; }, 2));
     EXPECT_TRUE(c.gpButtons[0]->activeSelf());
+    EXPECT_TRUE(motor->enabled());
     EXPECT_FALSE(ball->hasBeenPorted);
+}
+
+TEST_F(FreeKick, AHeldStickNeitherStopsTheGlideNorTurnsTheCarFromTheBall) {
+    auto& c = w.controller();
+    c.playerRef->transform().setPosition(spawn() + Vec3{8, 0, 12});
+    // The player keeps pushing away from the spot, as after a shot.
+    w.engine().input().setAxis("Vertical", 1);
+    w.engine().input().setAxis("Horizontal", 1);
+    relocate(c);
+    ASSERT_TRUE(w.runUntil([&] { return !c.relocatingPlayer; }, 3)) << "the glide finishes";
+    w.engine().input().setAxis("Vertical", 0);
+    w.engine().input().setAxis("Horizontal", 0);
+    w.frames(2);
+    Vec3 f = c.playerRef->transform().forward();
+    Vec3 toBall =
+        w.level().ballSpawnPoint->transform().position() - c.playerRef->transform().position();
+    EXPECT_GT(dot(Vec3{f.x, 0, f.z}.normalized(), Vec3{toBall.x, 0, toBall.z}.normalized()), 0.99f)
+        << "the car keeps the heading the relocation gave it";
+}
+
+TEST_F(FreeKick, OneShotScoresOneGoal) {
+    auto& c = w.controller();
+    c.currentBall->transform().setPosition(
+        w.engine().findPath("Table/GoalFarMouth")->transform().position());
+    w.frames(1);
+    EXPECT_EQ(c.playerScore, 1);
+    // The ball sits in the net while the car glides back.
+    for (int i = 0; i < 30 && c.relocatingPlayer; ++i) {
+        c.currentBall->transform().setPosition(
+            w.engine().findPath("Table/GoalFarMouth")->transform().position() +
+            Vec3{0, 0, 0.01f * float(i % 2)});
+        w.frames(1);
+    }
+    EXPECT_EQ(c.playerScore, 1);
+}
+
+TEST(VersusRelocation, TheBallComesBackStillAndStaysOnItsSpot) {
+    GameplayWorld w;
+    w.playLevel(1);
+    w.seconds(2.6);
+    auto& c = w.controller();
+    auto body = c.currentBall->getComponent<PhysicsBody>();
+    body->setAngularVelocity({8, 0, 5});
+    relocate(c);
+    w.frames(1);
+    EXPECT_LT(body->angularVelocity().length(), 1e-3f);
+    w.seconds(1.2);  // the computer cars are held until GO
+    EXPECT_LT(distance(c.currentBall->transform().position(),
+                       w.level().ballSpawnPoint->transform().position()),
+              0.1f);
 }
 
 TEST(VersusRelocation, PutsEverythingBackAtOnceAndHoldsTheComputerCarsUntilGo) {

@@ -118,4 +118,27 @@ TEST(FirstTouch, InFreeKickItStartsTheShotClockAndFreesTheBall) {
     EXPECT_EQ(c.currentBall->getComponent<PhysicsBody>()->constraints, 0u);
 }
 
+TEST(Scoring, NothingCountsBeforeTheStartAndTheBallGoesBackToItsSpot) {
+    GameplayWorld w;
+    w.bootLevel(1);
+    w.controller().loadingScreenDisplayTime = 0;
+    w.seconds(1);
+    auto& c = w.controller();
+    Vec3 spot = w.level().ballSpawnPoint->transform().position();
+    auto banner = w.engine().findPath("Canvas/Gameplay Buttons/GoalBanner");
+    ASSERT_TRUE(c.countingDown()) << "3, 2, 1 shows";
+    shootInto(w, "GoalFarMouth");
+    EXPECT_EQ(c.playerScore, 0);
+    EXPECT_LT(distance(c.currentBall->transform().position(), spot), 0.5f);
+    EXPECT_FALSE(banner->activeSelf()) << "no celebration either";
+    w.seconds(2.6);
+    ASSERT_TRUE(c.readySet->activeSelf()) << "READY! shows";
+    shootInto(w, "GoalNearMouth");
+    EXPECT_EQ(c.npcScore, 0);
+    w.seconds(1.1);
+    ASSERT_FALSE(c.countingDown());
+    shootInto(w, "GoalFarMouth");
+    EXPECT_EQ(c.playerScore, 1) << "after GO goals count";
+}
+
 }  // namespace

@@ -41,6 +41,7 @@ protected:
 
 class RecordingSystem : public EngineSystem {
 public:
+    SystemPhase phase() const override { return SystemPhase::Simulation; }
     void physicsStep(Engine&, double) override { events->add("world.step"); }
     void dispatchContacts(Engine&) override { events->add("world.contacts"); }
 };
@@ -67,6 +68,32 @@ TEST_F(FrameOrder, HooksRunInTheEngineOrderEachFrame) {
     EXPECT_EQ(log.events,
               (std::vector<std::string>{"r.physics", "world.step", "world.contacts", "r.frame",
                                         "r.sequence", "r.scheduled", "r.late"}));
+}
+
+// The autopilot (an input override) is made before the window's input backend, yet must write
+// the axes after it every frame, or the backend's idle sticks undo its steering.
+TEST_F(FrameOrder, SystemsRunByTheirPhaseWhateverOrderTheyWereAddedIn) {
+    struct Named : EngineSystem {
+        SystemPhase p;
+        std::string name;
+        Named(SystemPhase phase, std::string n) : p(phase), name(std::move(n)) {}
+        SystemPhase phase() const override { return p; }
+        void sampleInput(Engine& e) override {
+            events->add(name);
+            if (p != SystemPhase::Simulation)
+                e.input().setAxis("Horizontal", name == "override" ? 1.0f : 0.0f);
+        }
+    };
+    TestWorld world([](Engine&) {});
+    Named physics(SystemPhase::Simulation, "physics"),
+        pilot(SystemPhase::InputOverride, "override"), device(SystemPhase::InputDevice, "device"),
+        device2(SystemPhase::InputDevice, "device2");
+    for (auto* s : {&physics, &pilot, &device, &device2}) world.engine().addSystem(s);
+    world.boot();
+    world.frames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"device", "device2", "override", "physics"}));
+    EXPECT_EQ(world.engine().input().axis("Horizontal"), 1.0f);
+    for (auto* s : {&physics, &pilot, &device, &device2}) world.engine().removeSystem(s);
 }
 
 TEST_F(FrameOrder, ComponentAddedMidFrameStartsOnTheNextFrame) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/Font.h"
+
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/ScreenMarker.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UiRect.h"
 
 namespace cs {
@@ -97,6 +102,94 @@ TEST_F(CanvasLayoutTest, PanelShieldsTheButtonsBeneathIt) {
     EXPECT_EQ(hit(1920, 1080, 960, 640), "Ok");
     dialog->setActive(false);
     EXPECT_EQ(hit(1920, 1080, 960, 540), "Pause");
+}
+
+TEST_F(CanvasLayoutTest, AModalDialogHoldsThePointerAcrossTheWholeScreen) {
+    add("Arrow", {700, 0, 0}, {140, 100, 0}, true);
+    auto dialog = add("Dialog", {0, 0, 0}, {600, 400, 0}, false);
+    add("Ok", {0, -100, 0}, {200, 80, 0}, true, dialog.get());
+    EXPECT_EQ(hit(1920, 1080, 960 + 700, 540), "Arrow") << "a plain panel shields only its area";
+    dialog->addComponent<Modal>();
+    EXPECT_EQ(hit(1920, 1080, 960 + 700, 540), "") << "far outside the dialog, still held";
+    EXPECT_EQ(hit(1920, 1080, 960, 640), "Ok");
+    auto els = layout(1920, 1080);
+    int top = pointerTarget(els, 960 + 700, 540);
+    ASSERT_GE(top, 0);
+    EXPECT_EQ(els[size_t(top)].object->name(), "Dialog") << "what covers the arrow is named";
+    dialog->setActive(false);
+    EXPECT_EQ(hit(1920, 1080, 960 + 700, 540), "Arrow");
+}
+
+TEST_F(CanvasLayoutTest, APictureOnAButtonPassesThePressToIt) {
+    auto level = add("Level", {0, 0, 0}, {300, 200, 0}, true);
+    add("Lock", {100, 50, 0}, {60, 60, 0}, false, level.get());
+    EXPECT_EQ(hit(1920, 1080, 960 + 100, 540 - 50), "Level");
+}
+
+TEST_F(CanvasLayoutTest, TextShrinksToFitItsBoxAndShortTextKeepsItsSize) {
+    auto box = add("Box", {0, 0, 0}, {170, 110, 0}, false);
+    auto addLabel = [&](GameObject* parent, const char* name, const char* text, Vec3 size) {
+        auto g = engine.createObject(name, parent);
+        auto l = g->addComponent<TextLabel>();
+        l->text = text;
+        l->fontSize = 64;
+        if (size.x > 0) g->addComponent<UiRect>()->size = size;
+        return g;
+    };
+    addLabel(box.get(), "Long", "Player: 10 : 6", {});
+    addLabel(box.get(), "Short", "3", {});
+    addLabel(canvas.get(), "Own", "Команда 東京 Kings", {200, 50, 0});
+    for (auto [w, h] : {std::pair{1920.0f, 1080.0f}, {1280.0f, 720.0f}, {720.0f, 1280.0f}}) {
+        auto els = layout(w, h);
+        ASSERT_EQ(els.size(), 4u);
+        const UiElement& boxEl = els[0];
+        for (size_t i : {1u, 3u}) {
+            const UiElement& e = els[i];
+            float room = e.object->name() == "Own" ? e.width : boxEl.width * 0.88f;
+            EXPECT_LE(Font::instance().measure(e.label->text, e.textSize), room + 0.5f)
+                << e.object->name() << " at " << w << "x" << h;
+        }
+        EXPECT_FLOAT_EQ(els[2].textSize, 64 * els[2].scale) << "what fits is left alone";
+    }
+}
+
+TEST_F(CanvasLayoutTest, PortraitKeepsTheControlsSizeAndShrinksWidePanelsToFit) {
+    add("Stick", {-700, -300, 0}, {300, 300, 0}, true, nullptr, {-1, -1, 0});
+    add("Wide", {0, 0, 0}, {1500, 800, 0}, false);
+    add("Backdrop", {0, 0, 0}, {4000, 3000, 0}, false);
+    auto land = layout(1280, 720), port = layout(720, 1280);
+    EXPECT_FLOAT_EQ(port[0].width, land[0].width) << "the same screen on its side";
+    EXPECT_GE(port[0].x - port[0].width / 2, 0.0f) << "the stick is on screen";
+    EXPECT_LE(port[1].width, 720.0f) << "a panel fits across";
+    EXPECT_GT(port[2].height, 1280.0f) << "a backdrop still covers everything";
+}
+
+TEST_F(CanvasLayoutTest, AScreenMarkerSitsAtTheEdgeTowardsItsTargetOnlyWhileItIsOutOfView) {
+    auto ball = engine.createObject("Ball");
+    ball->setTag("Balls");
+    auto marker = add("Marker", {0, 0, 0}, {80, 80, 0}, false);
+    marker->addComponent<ScreenMarker>()->targetTag = "Balls";
+    EXPECT_TRUE(layout(1280, 720).empty()) << "not drawn without a view";
+    CanvasMetrics m = CanvasMetrics::fit(1280, 720);
+    // A flat view: world x and z map straight to window x and y around the centre.
+    bool ahead = true;
+    m.project = [&](Vec3 p, float& x, float& y) {
+        x = 640 + p.x, y = 360 - p.z;
+        return ahead;
+    };
+    ball->transform().setPosition({100, 0, 50});
+    EXPECT_TRUE(layoutCanvas(engine, m).empty()) << "in view: no marker";
+    ball->transform().setPosition({2000, 0, 0});
+    auto els = layoutCanvas(engine, m);
+    ASSERT_EQ(els.size(), 1u);
+    float inset = 70 * m.scale;
+    EXPECT_NEAR(els[0].x, 1280 - inset, 0.5f);
+    EXPECT_NEAR(els[0].y, 360, 0.5f);
+    ball->transform().setPosition({0, 0, 100});
+    ahead = false;  // behind the viewer: still shown, in the direction given
+    els = layoutCanvas(engine, m);
+    ASSERT_EQ(els.size(), 1u);
+    EXPECT_NEAR(els[0].y, inset, 0.5f);
 }
 
 }  // namespace
