@@ -63,7 +63,7 @@ std::unique_ptr<GlContext> GlContext::create(const WindowSettings& s, std::strin
     if (s.visible) {
         const char* driver = SDL_GetCurrentVideoDriver();
         std::string d = driver ? driver : "";
-        if (d != "x11" && d != "wayland" && d != "windows" && d != "cocoa") {
+        if (d != "x11" && d != "wayland" && d != "windows" && d != "cocoa" && d != "emscripten") {
             const char* display = std::getenv("DISPLAY");
             error = "no display server answers" +
                     (display && *display ? std::string(" at DISPLAY=") + display : std::string()) +

@@ -125,10 +125,13 @@ async function openPage(browser, url, width, height) {
     page.on('console', (m) => {
         if (m.type() === 'error') page.errors.push(m.text());
         fs.appendFileSync(consoleLog, m.text() + '\n');
+        if (m.text().startsWith('carsoccer: cannot open a window')) page.fatal = m.text();
     });
     const started = Date.now();
     await page.goto(url, { waitUntil: 'load', timeout: 120000 });
-    await waitFor(page, 'the first frame', 120, pageReady);
+    await waitFor(page, 'the first frame', 120, pageReady).catch((e) => {
+        throw page.fatal ? new Error(page.fatal) : e;
+    });
     page.loadMs = Date.now() - started;
     return page;
 }
