@@ -37,8 +37,12 @@ void Autopilot::sampleInput(Engine& engine) {
     Vec3 car = gsh->playerRef->transform().position();
     Vec3 ball = gsh->currentBall->transform().position();
     Vec3 goal{0, 0, 60};
-    for (const auto& g : engine.findObjectsOfType<BallPortingDetection>())
-        if (g->isNPCGoal) goal = g->transform().position();
+    if (!npcGoal_ || !npcGoal_->isNPCGoal || !npcGoal_->gameObject().activeInHierarchy()) {
+        npcGoal_.reset();
+        for (const auto& g : engine.findObjectsOfType<BallPortingDetection>())
+            if (g->isNPCGoal) npcGoal_ = g;
+    }
+    if (npcGoal_) goal = npcGoal_->transform().position();
 
     // Aim at a point behind the ball on the line from the goal; once lined up, drive through.
     Vec3 toGoal = Vec3{goal.x - ball.x, 0, goal.z - ball.z}.normalized();

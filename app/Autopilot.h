@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Ref.h"
+
+class BallPortingDetection;
 
 namespace cs {
 
@@ -21,6 +24,7 @@ public:
 private:
     Engine& engine_;
     bool enabled_ = false;
+    cs::Ref<BallPortingDetection> npcGoal_;  // found once a scene, not every frame
 };
 
 }  // namespace cs

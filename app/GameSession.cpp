@@ -3,6 +3,7 @@
 #include "app/Autopilot.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/device/Network.h"
 #include "platform/device/Settings.h"
 #include "platform/nav/NavMeshSystem.h"
@@ -47,6 +48,8 @@ GameSession::GameSession(EngineOptions options, PrefsStore& prefs,
             engine_.setNetworkProbe([] { return networkReachable(); });
     }
     content::registerGameClips();
+    // A game with speakers makes its sounds on a worker while the window and shaders come up.
+    if (!options.headless) ClipLibrary::instance().makeInBackground();
     content::registerScenes(engine_);
 }
 

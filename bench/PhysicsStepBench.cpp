@@ -20,7 +20,7 @@ namespace {
 // car driving a steady curve and five computer cars chasing the ball.
 class Match {
 public:
-    Match() {
+    explicit Match(int computerCars) {
         engine_.registerScene({0, "Bench", [](Engine&) {}});
         physics_ = std::make_unique<PhysicsWorld>(engine_);
         engine_.boot(0);
@@ -45,7 +45,7 @@ public:
         auto player = car({0, 1, -20}, 90);
         player->setInputs(0.8f, 0.3f, 0);
         const Vec3 starts[] = {{-30, 1, -12}, {-25, 1, 8}, {30, 1, -6}, {34, 1, 14}, {40, 1, 0}};
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < computerCars; ++i) {
             auto driver = car(starts[i], i < 2 ? 90.0f : -90.0f)
                               ->gameObject()
                               .addComponent<VehicleAIController>();
@@ -80,13 +80,14 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
 };
 
-// One headless 1/60 s frame, which is one fixed physics step.
+// One headless 1/60 s frame, which is one fixed physics step, with 0 to 5 computer cars: the
+// difference between the counts is what each added car costs.
 void BM_MatchStep(benchmark::State& state) {
-    Match match;
+    Match match(static_cast<int>(state.range(0)));
     match.engine().runSeconds(2);  // cars settled and under way
     for (auto _ : state) match.engine().step();
 }
-BENCHMARK(BM_MatchStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchStep)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -680,6 +680,7 @@ struct Recipe {
     Buffer (*make)();
     float drive;
     float loudness;  // RMS in dBFS it plays at
+    size_t samples;  // what make() gives at kRate, so a run knows lengths without making them
 };
 
 double rmsOf(const std::vector<int16_t>& s) {
@@ -698,27 +699,29 @@ void registerGameClips() {
 // and the whistle and the crowd sit level, clicks and ticks well under, and what can sound at
 // once leaves headroom enough that the sum never reaches full scale.
 void registerGameClips(ClipLibrary& library) {
-    const Recipe recipes[] = {
-        {"menu-music", menuMusic, 1.1f, -22},
-        {"gameplay-music", gameplayMusic, 1.2f, -21},
-        {"click", click, 1, -31},
-        {"level-complete", levelComplete, 1.2f, -21},
-        {"level-failed", levelFailed, 1.2f, -20},
-        {"reward-claimed", rewardClaimed, 1.2f, -21},
-        {"crowd-cheer", crowdCheer, 1.4f, -22},
-        {"whistle", whistle, 1, -21},
-        {"tick", tick, 1, -32},
+    static constexpr Recipe recipes[] = {
+        {"menu-music", menuMusic, 1.1f, -22, 470400},
+        {"gameplay-music", gameplayMusic, 1.2f, -21, 604800},
+        {"click", click, 1, -31, 2646},
+        {"level-complete", levelComplete, 1.2f, -21, 83790},
+        {"level-failed", levelFailed, 1.2f, -20, 105840},
+        {"reward-claimed", rewardClaimed, 1.2f, -21, 70560},
+        {"crowd-cheer", crowdCheer, 1.4f, -22, 132300},
+        {"whistle", whistle, 1, -21, 26460},
+        {"tick", tick, 1, -32, 1764},
     };
     for (const auto& r : recipes) {
         if (library.has(r.name)) continue;
-        auto clip = std::make_shared<AudioClip>();
-        clip->name = std::string(r.name);
-        clip->sampleRate = kRate;
-        clip->samples = synth::toPcm(r.make(), -1, r.drive);
-        const double rms = rmsOf(clip->samples);
-        if (rms > 0)
-            clip->level = float(std::min(1.0, std::pow(10.0, r.loudness / 20.0) * 32767.0 / rms));
-        library.add(std::move(clip));
+        // Made when first played: a headless run plays nothing and makes nothing.
+        library.addDeferred(std::string(r.name), kRate, r.samples, [&r] {
+            AudioClip clip;
+            clip.samples = synth::toPcm(r.make(), -1, r.drive);
+            const double rms = rmsOf(clip.samples);
+            if (rms > 0)
+                clip.level =
+                    float(std::min(1.0, std::pow(10.0, r.loudness / 20.0) * 32767.0 / rms));
+            return clip;
+        });
     }
 }
 

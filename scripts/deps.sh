@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev librecast-dev libtweeny-dev
-  libsqlite3-dev libstb-dev fonts-dejavu-core fonts-droid-fallback libglm-dev libimgui-dev
+  libsqlite3-dev libstb-dev zlib1g-dev fonts-dejavu-core fonts-droid-fallback libglm-dev libimgui-dev
   libgl1 libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
 )

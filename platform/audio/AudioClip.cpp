@@ -1,6 +1,11 @@
 #include "platform/audio/AudioClip.h"
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
+#include <utility>
+
+#include "platform/core/Log.h"
 
 namespace cs {
 
@@ -16,12 +21,71 @@ ClipLibrary& ClipLibrary::instance() {
 void ClipLibrary::add(std::shared_ptr<const AudioClip> clip) {
     if (!clip) return;
     std::string name = clip->name;
-    clips_.insert_or_assign(std::move(name), std::move(clip));
+    Entry e;
+    e.sampleRate = clip->sampleRate;
+    e.sampleCount = clip->samples.size();
+    e.clip = std::move(clip);
+    clips_.insert_or_assign(std::move(name), std::move(e));
+}
+
+void ClipLibrary::addDeferred(std::string name, int sampleRate, size_t sampleCount,
+                              std::function<AudioClip()> make) {
+    if (!make) return;
+    Entry e;
+    e.make = std::move(make);
+    e.sampleRate = sampleRate;
+    e.sampleCount = sampleCount;
+    e.order = added_++;
+    clips_.insert_or_assign(std::move(name), std::move(e));
 }
 
 std::shared_ptr<const AudioClip> ClipLibrary::find(std::string_view name) const {
     auto it = clips_.find(name);
-    return it == clips_.end() ? nullptr : it->second;
+    if (it == clips_.end()) return nullptr;
+    Entry& e = it->second;
+    if (!e.clip && e.make) {
+        auto clip = std::make_shared<AudioClip>(e.made.valid() ? e.made.get() : e.make());
+        clip->name = it->first;
+        clip->sampleRate = e.sampleRate;
+        e.made = {};
+        if (clip->samples.size() != e.sampleCount)
+            log::error("audio: clip '" + it->first + "' made " +
+                       std::to_string(clip->samples.size()) + " samples, not the " +
+                       std::to_string(e.sampleCount) + " it was registered with");
+        e.sampleCount = clip->samples.size();
+        e.clip = std::move(clip);
+        e.make = nullptr;
+    }
+    return e.clip;
+}
+
+void ClipLibrary::makeInBackground() {
+    // One worker makes them one after another; find() waits only for the clip it wants.
+    struct Task {
+        uint64_t order;
+        std::promise<AudioClip> done;
+        std::function<AudioClip()> make;
+    };
+    std::vector<Task> work;
+    for (auto& [name, e] : clips_) {
+        if (e.clip || !e.make || e.made.valid()) continue;
+        Task t{e.order, {}, e.make};
+        e.made = t.done.get_future().share();
+        work.push_back(std::move(t));
+    }
+    if (work.empty()) return;
+    std::sort(work.begin(), work.end(),
+              [](const Task& a, const Task& b) { return a.order < b.order; });
+    std::thread([work = std::move(work)]() mutable {
+        for (Task& t : work) t.done.set_value(t.make());
+    }).detach();
+}
+
+std::optional<float> ClipLibrary::seconds(std::string_view name) const {
+    auto it = clips_.find(name);
+    if (it == clips_.end()) return std::nullopt;
+    const Entry& e = it->second;
+    return e.sampleRate > 0 ? float(e.sampleCount) / float(e.sampleRate) : 0.0f;
 }
 
 bool ClipLibrary::has(std::string_view name) const {

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,13 +32,33 @@ public:
 
     // Replaces a clip of the same name.
     void add(std::shared_ptr<const AudioClip> clip);
+    // A clip made the first time find() asks for it, so a run that plays nothing makes
+    // nothing; its length is known up front. Replaces a clip of the same name.
+    // `make` gives the samples and level; the name and rate are the ones given here.
+    void addDeferred(std::string name, int sampleRate, size_t sampleCount,
+                     std::function<AudioClip()> make);
     std::shared_ptr<const AudioClip> find(std::string_view name) const;
+    // Starts making the deferred clips on a worker thread, in the order they were added, so that a
+    // game with speakers has them ready by the time it plays them; find() waits for one not yet
+    // done.
+    void makeInBackground();
+    // Length in seconds without making a deferred clip; none for an unknown name.
+    std::optional<float> seconds(std::string_view name) const;
     bool has(std::string_view name) const;
     std::vector<std::string> names() const;
     void clear() { clips_.clear(); }
 
 private:
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
+    struct Entry {
+        std::shared_ptr<const AudioClip> clip;  // made, or added made
+        std::function<AudioClip()> make;        // until then
+        std::shared_future<AudioClip> made;     // being made on the worker
+        int sampleRate = 0;
+        size_t sampleCount = 0;
+        uint64_t order = 0;  // when it was added
+    };
+    uint64_t added_ = 0;
+    mutable std::map<std::string, Entry, std::less<>> clips_;
 };
 
 // 16-bit PCM mono RIFF/WAVE, for listening to a clip outside the game. False on any I/O error.

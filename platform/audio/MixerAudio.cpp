@@ -2,44 +2,103 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SoundSource.h"
 
 namespace cs {
+namespace {
+
+// SDL2_mixer is opened when a game first asks for speakers, not linked: a headless run never
+// maps it nor the codec and synthesiser libraries it pulls in.
+struct Mixer {
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_QuerySpec) querySpec = nullptr;
+    decltype(&Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_Volume) volume = nullptr;
+    decltype(&Mix_PlayChannel) playChannel = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_Pause) pause = nullptr;
+    decltype(&Mix_Resume) resume = nullptr;
+};
+
+Mixer mix;
+
+// Loads the library once; false with `error` filled when it or a function is missing.
+bool loadMixer(std::string& error) {
+    if (mix.openAudio) return true;
+    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        error = std::string("no audio: ") + (why ? why : "SDL2_mixer not found");
+        return false;
+    }
+    Mixer m;
+    bool ok = true;
+    auto get = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+        if (!fn) ok = false;
+    };
+    get(m.openAudio, "Mix_OpenAudio");
+    get(m.closeAudio, "Mix_CloseAudio");
+    get(m.querySpec, "Mix_QuerySpec");
+    get(m.quickLoadRaw, "Mix_QuickLoad_RAW");
+    get(m.freeChunk, "Mix_FreeChunk");
+    get(m.allocateChannels, "Mix_AllocateChannels");
+    get(m.volume, "Mix_Volume");
+    get(m.playChannel, "Mix_PlayChannel");
+    get(m.haltChannel, "Mix_HaltChannel");
+    get(m.pause, "Mix_Pause");
+    get(m.resume, "Mix_Resume");
+    if (!ok) {
+        dlclose(lib);
+        error = "no audio: SDL2_mixer lacks a function the game uses";
+        return false;
+    }
+    mix = m;  // the library stays loaded for the rest of the run
+    return true;
+}
+
+}  // namespace
 
 struct MixerAudio::Chunk {
     std::shared_ptr<const AudioClip> clip;  // keeps the PCM alive while the mixer plays it
     std::vector<uint8_t> bytes;             // in the device format
     Mix_Chunk* chunk = nullptr;
     ~Chunk() {
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) mix.freeChunk(chunk);
     }
 };
 
 std::unique_ptr<MixerAudio> MixerAudio::open(std::string& error) {
+    if (!loadMixer(error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix.openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         error = std::string("no audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<MixerAudio> a(new MixerAudio);
-    Mix_QuerySpec(&a->frequency_, &a->format_, &a->channelsOut_);
+    mix.querySpec(&a->frequency_, &a->format_, &a->channelsOut_);
     return a;
 }
 
 MixerAudio::~MixerAudio() {
-    Mix_HaltChannel(-1);
+    mix.haltChannel(-1);
     chunks_.clear();
-    Mix_CloseAudio();
+    mix.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -61,7 +120,7 @@ MixerAudio::Chunk* MixerAudio::chunk(const std::string& name) {
     cvt.len = int(len);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
     c->bytes.resize(size_t(cvt.needed ? cvt.len_cvt : cvt.len));
-    c->chunk = Mix_QuickLoad_RAW(c->bytes.data(), Uint32(c->bytes.size()));
+    c->chunk = mix.quickLoadRaw(c->bytes.data(), Uint32(c->bytes.size()));
     if (!c->chunk) return nullptr;
     return chunks_.emplace(name, std::move(c)).first->second.get();
 }
@@ -75,7 +134,7 @@ int MixerAudio::channelOf(const SoundSource& source) {
     int ch = int(channels_.size());
     if (ch >= allocated_) {
         allocated_ = std::max(16, allocated_ * 2);
-        Mix_AllocateChannels(allocated_);
+        mix.allocateChannels(allocated_);
     }
     channels_[key] = ch;
     return ch;
@@ -87,7 +146,7 @@ void MixerAudio::applyVolume(const SoundSource& source, int channel) {
     auto clip = ClipLibrary::instance().find(source.clip);
     float level = clip ? clip->level : 1.0f;
     float v = std::clamp(source.volume * listenerVolume * level, 0.0f, 1.0f);
-    Mix_Volume(channel, int(v * MIX_MAX_VOLUME + 0.5f));
+    mix.volume(channel, int(v * MIX_MAX_VOLUME + 0.5f));
 }
 
 void MixerAudio::play(SoundSource& source) {
@@ -96,19 +155,19 @@ void MixerAudio::play(SoundSource& source) {
     int ch = channelOf(source);
     applyVolume(source, ch);
     heldBySource_[ch] = false;
-    Mix_PlayChannel(ch, c->chunk, source.loop ? -1 : 0);
-    if (devicePaused_) Mix_Pause(ch);
+    mix.playChannel(ch, c->chunk, source.loop ? -1 : 0);
+    if (devicePaused_) mix.pause(ch);
 }
 
 void MixerAudio::stop(SoundSource& source) {
     auto it = channels_.find(source.gameObject().path());
-    if (it != channels_.end()) Mix_HaltChannel(it->second);
+    if (it != channels_.end()) mix.haltChannel(it->second);
 }
 
 void MixerAudio::pause(SoundSource& source) {
     auto it = channels_.find(source.gameObject().path());
     if (it == channels_.end()) return;
-    Mix_Pause(it->second);
+    mix.pause(it->second);
     heldBySource_[it->second] = true;
 }
 
@@ -116,18 +175,18 @@ void MixerAudio::setDevicePaused(bool paused) {
     if (paused == devicePaused_) return;
     devicePaused_ = paused;
     if (paused) {
-        Mix_Pause(-1);
+        mix.pause(-1);
         return;
     }
     for (const auto& [path, ch] : channels_)
-        if (!heldBySource_[ch]) Mix_Resume(ch);
+        if (!heldBySource_[ch]) mix.resume(ch);
 }
 
 void MixerAudio::resume(SoundSource& source) {
     auto it = channels_.find(source.gameObject().path());
     if (it == channels_.end()) return;
     heldBySource_[it->second] = false;
-    if (!devicePaused_) Mix_Resume(it->second);
+    if (!devicePaused_) mix.resume(it->second);
 }
 
 void MixerAudio::volumeChanged(SoundSource& source) {

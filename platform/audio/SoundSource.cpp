@@ -38,8 +38,7 @@ void AudioBackend::pause(SoundSource&) {}
 void AudioBackend::resume(SoundSource&) {}
 float AudioBackend::clipLength(const std::string& clip) const {
     // Clips made at start-up know their length; anything else plays for a nominal second.
-    if (auto c = ClipLibrary::instance().find(clip)) return c->seconds();
-    return 1.0f;
+    return ClipLibrary::instance().seconds(clip).value_or(1.0f);
 }
 
 void SoundSource::fields(FieldVisitor& v) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
@@ -22,6 +24,11 @@ public:
     Component() = default;
     Component(const Component& o);
     ~Component() override;
+
+    // Per-frame hooks a type declares, so the frame loop can pass over the others.
+    enum FrameHook : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kPhysicsHook = 4 };
+    static constexpr uint8_t kAllHooks = kUpdateHook | kLateUpdateHook | kPhysicsHook;
+    virtual uint8_t frameHooks() const { return kAllHooks; }
 
     virtual const char* typeName() const = 0;
     virtual std::shared_ptr<Component> clone() const = 0;
@@ -82,19 +89,27 @@ private:
     bool created_ = false;         // creation hook has run
     bool enabledHookRan_ = false;  // enable ran without a matching disable
     bool started_ = false;
+    uint8_t hooks_ = kAllHooks;  // frameHooks(), read once on attach
 };
 
 // Declares the boilerplate of a component class: its registered name and its copy.
-#define CS_COMPONENT(T)                                       \
-public:                                                       \
-    static constexpr const char* kTypeName = #T;              \
-    const char* typeName() const override {                   \
-        return kTypeName;                                     \
-    }                                                         \
-    std::shared_ptr<::cs::Component> clone() const override { \
-        return std::make_shared<T>(*this);                    \
-    }                                                         \
-                                                              \
+#define CS_COMPONENT(T)                                                                      \
+public:                                                                                      \
+    static constexpr const char* kTypeName = #T;                                             \
+    const char* typeName() const override {                                                  \
+        return kTypeName;                                                                    \
+    }                                                                                        \
+    std::shared_ptr<::cs::Component> clone() const override {                                \
+        return std::make_shared<T>(*this);                                                   \
+    }                                                                                        \
+    uint8_t frameHooks() const override {                                                    \
+        using C = ::cs::Component;                                                           \
+        using Hook = void (C::*)();                                                          \
+        return (std::is_same_v<decltype(&T::onUpdate), Hook> ? 0 : C::kUpdateHook) |         \
+               (std::is_same_v<decltype(&T::onLateUpdate), Hook> ? 0 : C::kLateUpdateHook) | \
+               (std::is_same_v<decltype(&T::onPhysicsStep), Hook> ? 0 : C::kPhysicsHook);    \
+    }                                                                                        \
+                                                                                             \
 private:
 
 // ---- template definitions ----

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -89,6 +90,24 @@ private:
     const std::vector<std::pair<const Object*, std::shared_ptr<Object>>>& map_;
 };
 
+// Charges the time since the last mark to a phase of the frame.
+class PhaseClock {
+public:
+    explicit PhaseClock(FrameProfile& profile) : profile_(profile), mark_(now()) {}
+    void charge(FramePhase phase) {
+        auto t = now();
+        double s = std::chrono::duration<double>(t - mark_).count();
+        mark_ = t;
+        profile_.last[static_cast<int>(phase)] = s;
+        profile_.total[static_cast<int>(phase)] += s;
+    }
+
+private:
+    static std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
+    FrameProfile& profile_;
+    std::chrono::steady_clock::time_point mark_;
+};
+
 }  // namespace
 
 Engine::Engine(EngineOptions options) : options_(options), random_(options.seed) {
@@ -143,7 +162,7 @@ Ref<GameObject> Engine::createObject(std::string name, GameObject* parent) {
     bool tmpl = parent && parent->isTemplate();
     auto go = std::make_shared<GameObject>(*this, std::move(name), tmpl);
     if (parent) {
-        go->transform_.parent_ = std::static_pointer_cast<GameObject>(parent->shared_from_this());
+        go->transform_.linkParent(parent);
         parent->transform_.children_.push_back(go);
     }
     if (!tmpl) objects_.push_back(go);
@@ -164,6 +183,7 @@ Ref<GameObject> Engine::findTemplate(std::string_view name) const {
 
 void Engine::attach(GameObject& object, std::shared_ptr<Component> c) {
     c->owner_ = &object;
+    c->hooks_ = c->frameHooks();
     c->ownerKeepAlive_ = std::static_pointer_cast<GameObject>(object.shared_from_this());
     object.components_.push_back(c);
     if (object.isTemplate()) return;
@@ -200,7 +220,7 @@ std::shared_ptr<GameObject> Engine::copyTree(
     go->transform_.localRotation_ = src.transform_.localRotation_;
     go->transform_.localScale_ = src.transform_.localScale_;
     if (parent) {
-        go->transform_.parent_ = std::static_pointer_cast<GameObject>(parent->shared_from_this());
+        go->transform_.linkParent(parent);
         parent->transform_.children_.push_back(go);
     }
     if (!asTemplate) objects_.push_back(go);
@@ -456,11 +476,13 @@ void Engine::frame(double realDt) {
     dt_ = unscaledDt_ * timeScale_;
     time_ += dt_;
     unscaledTime_ += unscaledDt_;
+    PhaseClock clock(profile_);
 
     // 2. input
     input_.beginFrame();
     for (auto* s : std::vector(systems_)) s->sampleInput(*this);
     mainQueue_.drain();
+    clock.charge(FramePhase::Input);
 
     // 3. physics
     accumulator_ += dt_;
@@ -471,8 +493,9 @@ void Engine::frame(double realDt) {
         dt_ = kFixedStep;
         size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
-            auto c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
+            Component* c = components_[i].get();  // destruction waits for the frame's end
+            if ((c->hooks_ & Component::kPhysicsHook) && c->started_ && c->isActiveAndEnabled())
+                c->onPhysicsStep();
         }
         for (auto* s : std::vector(systems_)) s->physicsStep(*this, kFixedStep);
         for (auto* s : std::vector(systems_)) s->dispatchContacts(*this);
@@ -480,6 +503,7 @@ void Engine::frame(double realDt) {
         dt_ = frameDt;
     }
     if (accumulator_ < 0) accumulator_ = 0;
+    clock.charge(FramePhase::Physics);
 
     // 4. start hooks, including components created by other start hooks
     runStartHooks();
@@ -488,36 +512,44 @@ void Engine::frame(double realDt) {
     {
         size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
-            auto c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->onUpdate();
+            Component* c = components_[i].get();  // destruction waits for the frame's end
+            if ((c->hooks_ & Component::kUpdateHook) && c->started_ && c->isActiveAndEnabled())
+                c->onUpdate();
         }
         for (auto* s : std::vector(systems_)) s->frameUpdate(*this);
     }
+    clock.charge(FramePhase::Hooks);
 
     // 6. sequences, then scheduled calls
     runSequences();
     runScheduledCalls();
+    clock.charge(FramePhase::Sequences);
 
     // 7. late-frame hooks
     {
         size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
-            auto c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->onLateUpdate();
+            Component* c = components_[i].get();  // destruction waits for the frame's end
+            if ((c->hooks_ & Component::kLateUpdateHook) && c->started_ && c->isActiveAndEnabled())
+                c->onLateUpdate();
         }
     }
+    clock.charge(FramePhase::LateHooks);
 
     // 8. render
     if (!options_.headless)
         for (auto* s : std::vector(systems_)) s->render(*this);
+    clock.charge(FramePhase::Render);
 
     // 9. destruction, then a requested scene load
     endOfFrame();
+    clock.charge(FramePhase::Cleanup);
+    profile_.frames++;
 }
 
 void Engine::runStartHooks() {
     for (size_t i = 0; i < components_.size(); ++i) {
-        auto c = components_[i];
+        Component* c = components_[i].get();
         if (!c->started_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             c->onStart();

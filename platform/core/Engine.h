@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/core/FrameProfile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadQueue.h"
@@ -66,6 +67,9 @@ public:
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     bool inPhysicsStep() const { return inPhysics_; }
+    // Time spent in each phase of the frame, from the engine's own clock.
+    const FrameProfile& profile() const { return profile_; }
+    void resetProfile() { profile_.reset(); }
 
     // ---- services ----
     Random& random() { return random_; }
@@ -194,6 +198,7 @@ private:
     float timeScale_ = 1;
     bool inPhysics_ = false;
     int building_ = 0;
+    FrameProfile profile_;
 
     std::vector<std::shared_ptr<GameObject>> objects_;    // live scene objects, creation order
     std::vector<std::shared_ptr<Component>> components_;  // live scene components, creation order

@@ -46,10 +46,10 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
         ch.erase(std::remove(ch.begin(), ch.end(), self), ch.end());
     }
     if (parent) {
-        transform_.parent_ = std::static_pointer_cast<GameObject>(parent->shared_from_this());
+        transform_.linkParent(parent);
         parent->transform_.children_.push_back(self);
     } else {
-        transform_.parent_.reset();
+        transform_.linkParent(nullptr);
     }
     if (worldPositionStays)
         transform_.setPositionAndRotation(pos, rot);

@@ -5,8 +5,12 @@
 
 namespace cs {
 
-GameObject* Transform::parent() const {
-    return parent_.lock().get();
+void Transform::linkParent(GameObject* parent) {
+    parentObject_ = parent;
+    if (parent)
+        parent_ = std::static_pointer_cast<GameObject>(parent->shared_from_this());
+    else
+        parent_.reset();
 }
 
 Transform* Transform::parentTransform() const {

@@ -41,7 +41,9 @@ public:
     // Turns the transform so its forward points at `target`.
     void lookAt(Vec3 target, Vec3 worldUp = Vec3::up());
 
-    GameObject* parent() const;
+    GameObject* parent() const {
+        return parentObject_ && !parent_.expired() ? parentObject_ : nullptr;
+    }
     Transform* parentTransform() const;
     Transform& root();
     size_t childCount() const { return children_.size(); }
@@ -52,11 +54,15 @@ private:
     friend class GameObject;
     friend class Engine;
     void changed();
+    void linkParent(GameObject* parent);  // sets both parent fields; none: a root
 
     GameObject* owner_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
+    // The raw pointer spares an atomic lock on every step up the tree; the weak one says
+    // whether the parent still exists.
+    GameObject* parentObject_ = nullptr;
     std::weak_ptr<GameObject> parent_;
     std::vector<std::shared_ptr<GameObject>> children_;
 };

@@ -116,6 +116,7 @@ NavData buildTile(const NavGeometry& geo, const NavMeshSystem::Settings& s, floa
         return {};
     Owned<rcPolyMesh> poly(rcAllocPolyMesh());
     if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) return {};
+    contours.reset();  // a smaller peak while the detail mesh is built
     Owned<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
     if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist,
                                           cfg.detailSampleMaxError, *detail))
@@ -154,6 +155,48 @@ NavData buildTile(const NavGeometry& geo, const NavMeshSystem::Settings& s, floa
     out.polygons = poly->npolys;
     out.cellHeight = cfg.ch;
     return out;
+}
+
+// Tiles baked in this run by what they were baked from: loading a scene again with unchanged
+// geometry and settings takes its tile from here instead of running Recast again.
+struct BakedTile {
+    NavGeometry geometry;
+    NavMeshSystem::Settings settings;
+    std::vector<unsigned char> data;
+    int polygons = 0;
+    float cellHeight = 0;
+    float bmin[3] = {}, bmax[3] = {};
+};
+constexpr size_t kKeptBakes = 4;  // a few scenes' worth; the oldest goes first
+
+NavData bakeOrReuse(const NavGeometry& geo, const NavMeshSystem::Settings& s, float bmin[3],
+                    float bmax[3]) {
+    static std::vector<BakedTile> kept;
+    auto copyOut = [&](const BakedTile& t) {
+        NavData d;
+        d.data = static_cast<unsigned char*>(dtAlloc(int(t.data.size()), DT_ALLOC_PERM));
+        if (!d.data) return d;
+        std::copy(t.data.begin(), t.data.end(), d.data);
+        d.size = int(t.data.size());
+        d.polygons = t.polygons;
+        d.cellHeight = t.cellHeight;
+        std::copy(t.bmin, t.bmin + 3, bmin);
+        std::copy(t.bmax, t.bmax + 3, bmax);
+        return d;
+    };
+    for (const BakedTile& t : kept)
+        if (t.settings == s && t.geometry.vertices == geo.vertices &&
+            t.geometry.triangles == geo.triangles)
+            return copyOut(t);
+    NavData d = buildTile(geo, s, bmin, bmax);
+    if (!d.data) return d;
+    if (kept.size() >= kKeptBakes) kept.erase(kept.begin());
+    BakedTile t{geo, s, std::vector<unsigned char>(d.data, d.data + d.size), d.polygons,
+                d.cellHeight};
+    std::copy(bmin, bmin + 3, t.bmin);
+    std::copy(bmax, bmax + 3, t.bmax);
+    kept.push_back(std::move(t));
+    return d;
 }
 
 void setAvoidanceQualities(dtCrowd& crowd) {
@@ -268,7 +311,7 @@ void NavMeshSystem::bake() {
 
     NavGeometry geo = collectStaticGeometry(engine_);
     if (geo.empty()) return;
-    NavData data = buildTile(geo, settings, m.bmin, m.bmax);
+    NavData data = bakeOrReuse(geo, settings, m.bmin, m.bmax);
     if (!data.data) return;
 
     m.mesh.reset(dtAllocNavMesh());

@@ -31,6 +31,7 @@ public:
         float maxClimb = 0.5f;
         float maxSlope = 45;  // degrees
         int maxAgents = 128;
+        bool operator==(const Settings&) const = default;
     };
     Settings settings;
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -92,9 +93,18 @@ struct PhysicsWorld::Impl {
     Impl(PhysicsWorld& owner, Engine& engine);
     ~Impl();
 
+    using PairKey = std::pair<uint64_t, uint64_t>;
     struct Touch {
+        PairKey key;         // creation numbers of a and b
         Ref<Collider> a, b;  // a made first
         bool trigger = false;
+    };
+    // One contact point of a step, before the points are grouped by pair.
+    struct Found {
+        PairKey key;
+        Collider::Impl *a, *b;
+        ContactPoint point;
+        bool keepPoint;  // a new collision's point, reported with its enter event
     };
     enum class EventKind { CollisionEnter, TriggerEnter, TriggerExit };
     struct Event {
@@ -103,7 +113,6 @@ struct PhysicsWorld::Impl {
         std::vector<ContactPoint> contactsA;  // as seen from a; b sees them mirrored
         Vec3 velocityA, velocityB;            // before the step
     };
-    using PairKey = std::pair<uint64_t, uint64_t>;
 
     PhysicsWorld& owner;
     Engine& engine;
@@ -118,11 +127,19 @@ struct PhysicsWorld::Impl {
     std::vector<Collider::Impl*> colliders;  // enabled, creation order
     std::vector<Collider::Impl*> slots;      // by contact tag
     std::vector<int> freeSlots;
-    std::map<PairKey, Touch> touching;
+    // Objects with a body or collider in this world, and how many: a moved object without
+    // one needs no look at its components.
+    std::unordered_map<const GameObject*, int> carriers;
+    std::vector<Touch> touching;  // pairs in contact after the last step, by key
+    // Kept from step to step so that collecting contacts allocates nothing once warm.
+    std::vector<Touch> touchingNext;
+    std::vector<Found> found;
+    bool isTouching(const PairKey& key) const;
     std::vector<Event> events;
     bool writingBack = false;
 
     // Components joining and leaving.
+    void countCarrier(const GameObject& g, int delta);
     void addBody(PhysicsBody::Impl& b);
     void removeBody(PhysicsBody::Impl& b);
     void bodyDestroyed(PhysicsBody& b);

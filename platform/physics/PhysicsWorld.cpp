@@ -51,6 +51,8 @@ constexpr int kStaticTriggerMask = kDynamicGroup | kKinematicGroup | kBodyTrigge
 // A fast body sweeps when it would move more than this share of its inner radius in a step;
 // the swept sphere is a little smaller than the body so that it ends up touching, not stuck.
 constexpr float kSweepThreshold = 0.5f;
+constexpr int kManifoldPool = 256;
+constexpr int kAlgorithmPool = 256;
 constexpr float kSweptRadius = 0.9f;
 
 std::vector<std::pair<const Engine*, PhysicsWorld*>>& registry() {
@@ -227,6 +229,78 @@ protected:
             }
             body->proceedToTransform(predicted);
         }
+    }
+};
+
+// The body a Bullet object moves with: its own rigid body, or the body carrying a trigger.
+const PhysicsBody* movingBodyOf(const btCollisionObject* o) {
+    if (!o || !o->getUserPointer()) return nullptr;
+    switch (static_cast<BulletObjectKind>(o->getUserIndex())) {
+        case BulletObjectKind::Body:
+            return &static_cast<PhysicsBody::Impl*>(o->getUserPointer())->self;
+        case BulletObjectKind::Trigger:
+            return static_cast<Collider::Impl*>(o->getUserPointer())->body;
+        case BulletObjectKind::StaticCollider:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// Stands in for the narrowphase of a body's pair with itself (its own trigger against one of
+// its own shapes, or two of its triggers): such pairs are never reported, and a detector whose
+// centre sits inside its car's box would otherwise send Bullet into its deep-penetration solver
+// every step. Its manifold is made on the first test and kept until the pair goes, as Bullet's
+// convex algorithms do, so the solver sees its manifolds in the same order and a run stays bit
+// for bit what it was.
+class SameBodyAlgorithm final : public btCollisionAlgorithm {
+public:
+    explicit SameBodyAlgorithm(const btCollisionAlgorithmConstructionInfo& ci)
+        : btCollisionAlgorithm(ci) {}
+    ~SameBodyAlgorithm() override {
+        if (manifold_) m_dispatcher->releaseManifold(manifold_);
+    }
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo&, btManifoldResult* out) override {
+        if (!manifold_)
+            manifold_ =
+                m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+        out->setPersistentManifold(manifold_);
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold_) manifolds.push_back(manifold_);
+    }
+
+private:
+    btPersistentManifold* manifold_ = nullptr;
+};
+
+// Bullet's dispatcher with a body's pairs with itself skipped.
+class PairDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a,
+                                        const btCollisionObjectWrapper* b,
+                                        btPersistentManifold* shared,
+                                        ebtDispatcherQueryType type) override {
+        // Only between two convex shapes: a compound body goes through Bullet's compound
+        // algorithm, which asks again for each child it finds near, so a child's pair comes and
+        // goes just as it would.
+        if (type == BT_CONTACT_POINT_ALGORITHMS && a->getCollisionShape()->isConvex() &&
+            b->getCollisionShape()->isConvex()) {
+            const PhysicsBody* body = movingBodyOf(a->getCollisionObject());
+            if (body && body == movingBodyOf(b->getCollisionObject())) {
+                btCollisionAlgorithmConstructionInfo ci(this, 0);
+                ci.m_manifold = shared;
+                return new (allocateCollisionAlgorithm(sizeof(SameBodyAlgorithm)))
+                    SameBodyAlgorithm(ci);
+            }
+        }
+        return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
     }
 };
 
@@ -457,6 +531,8 @@ void PhysicsWorld::transformChanged(GameObject& object) {
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
+        for (const auto& child : g->transform().children()) stack.push_back(child.get());
+        if (!w.carriers.count(g)) continue;
         for (const auto& comp : std::vector(g->components())) {
             if (!comp->alive()) continue;
             if (auto* pb = dynamic_cast<PhysicsBody*>(comp.get())) {
@@ -476,7 +552,6 @@ void PhysicsWorld::transformChanged(GameObject& object) {
                 }
             }
         }
-        for (const auto& child : g->transform().children()) stack.push_back(child.get());
     }
 }
 
@@ -544,8 +619,13 @@ void PhysicsWorld::dispatchContacts(Engine&) {
 // ---------------------------------------------------------------- world internals
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner, Engine& engine) : owner(owner), engine(engine) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    // Pools sized for a table-top match instead of Bullet's 4096 of each (4.6 MB); past them
+    // Bullet allocates from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
+    dispatcher = std::make_unique<PairDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<SweptWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -580,9 +660,16 @@ PhysicsWorld::Impl::~Impl() {
     bodies.clear();
 }
 
+void PhysicsWorld::Impl::countCarrier(const GameObject& g, int delta) {
+    int& n = carriers[&g];
+    n += delta;
+    if (n <= 0) carriers.erase(&g);
+}
+
 void PhysicsWorld::Impl::addBody(PhysicsBody::Impl& b) {
     if (b.world) return;
     b.world = &owner;
+    countCarrier(b.self.gameObject(), 1);
     insertByCreation(bodies, &b);
     b.compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b.compound.get());
@@ -616,6 +703,7 @@ void PhysicsWorld::Impl::removeBody(PhysicsBody::Impl& b) {
     b.targetRotation.reset();
     b.angularAcceleration = {};
     b.world = nullptr;
+    countCarrier(b.self.gameObject(), -1);
 }
 
 void PhysicsWorld::Impl::bodyDestroyed(PhysicsBody& body) {
@@ -626,6 +714,7 @@ void PhysicsWorld::Impl::bodyDestroyed(PhysicsBody& body) {
 void PhysicsWorld::Impl::addCollider(Collider::Impl& c) {
     if (c.world) return;
     c.world = &owner;
+    countCarrier(c.self.gameObject(), 1);
     if (!freeSlots.empty()) {
         c.slot = freeSlots.back();
         freeSlots.pop_back();
@@ -651,6 +740,7 @@ void PhysicsWorld::Impl::removeCollider(Collider::Impl& c) {
     eraseItem(colliders, &c);
     c.body = nullptr;
     c.world = nullptr;
+    countCarrier(c.self.gameObject(), -1);
 }
 
 void PhysicsWorld::Impl::colliderChanged(Collider::Impl& c) {
@@ -692,7 +782,10 @@ void PhysicsWorld::Impl::place(Collider::Impl& c) {
         c.object->setCollisionFlags(flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         c.object->setUserPointer(&c);
         c.object->setUserIndex(static_cast<int>(kind));
-        c.object->forceActivationState(DISABLE_DEACTIVATION);
+        // Static objects sleep so that Bullet does not recompute their bounds every step; they
+        // are moved only through poseObject, which updates them. Triggers riding on a body
+        // stay awake.
+        c.object->forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         Vec3 p;
         Quat q;
         c.worldPose(p, q);
@@ -920,8 +1013,7 @@ void PhysicsWorld::Impl::poseObject(Collider::Impl& c) {
 
 void PhysicsWorld::Impl::forget(const Collider::Impl& c) {
     const uint64_t n = c.self.creationNumber();
-    std::erase_if(touching,
-                  [n](const auto& e) { return e.first.first == n || e.first.second == n; });
+    std::erase_if(touching, [n](const Touch& t) { return t.key.first == n || t.key.second == n; });
     std::erase_if(events,
                   [&c](const Event& e) { return e.a.get() == &c.self || e.b.get() == &c.self; });
 }
@@ -1010,9 +1102,14 @@ bool PhysicsWorld::Impl::live(const Ref<Collider>& c) const {
     return !b || (b->alive() && b->impl()->world == &owner);
 }
 
+bool PhysicsWorld::Impl::isTouching(const PairKey& key) const {
+    auto it = std::lower_bound(touching.begin(), touching.end(), key,
+                               [](const Touch& t, const PairKey& k) { return t.key < k; });
+    return it != touching.end() && it->key == key;
+}
+
 void PhysicsWorld::Impl::collectContacts() {
-    std::map<PairKey, Touch> now;
-    std::map<PairKey, std::vector<ContactPoint>> points;
+    found.clear();
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -1027,41 +1124,58 @@ void PhysicsWorld::Impl::collectContacts() {
                 std::swap(a, b);
                 normal = -normal;
             }
-            PairKey key{a->self.creationNumber(), b->self.creationNumber()};
-            auto [it, added] = now.try_emplace(key);
-            if (added) {
-                it->second.a = refOf(*a);
-                it->second.b = refOf(*b);
-                it->second.trigger = a->self.isTrigger || b->self.isTrigger;
+            Found f{{a->self.creationNumber(), b->self.creationNumber()}, a, b, {}, false};
+            if (!a->self.isTrigger && !b->self.isTrigger && !isTouching(f.key)) {
+                f.point.point =
+                    fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                f.point.normal = fromBt(normal);
+                f.point.separation = pt.getDistance();
+                f.keepPoint = true;
             }
-            if (!it->second.trigger && !touching.count(key)) {
-                ContactPoint cp;
-                cp.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                cp.normal = fromBt(normal);
-                cp.separation = pt.getDistance();
-                points[key].push_back(cp);
-            }
+            found.push_back(f);
         }
     }
+    // By pair, each pair's points in the order Bullet gave them.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& x, const Found& y) { return x.key < y.key; });
+
     auto velocityOf = [](const Ref<Collider>& c) {
         PhysicsBody* b = c->impl()->body;
         return b ? b->impl()->preStepVelocity : Vec3{};
     };
-    for (auto& [key, t] : now) {
-        if (touching.count(key)) continue;
-        Event e{
-            t.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, t.a, t.b, {}, {}, {}};
-        if (!t.trigger) {
-            e.contactsA = std::move(points[key]);
-            e.velocityA = velocityOf(t.a);
-            e.velocityB = velocityOf(t.b);
+    touchingNext.clear();
+    for (size_t i = 0; i < found.size();) {
+        size_t end = i;
+        while (end < found.size() && found[end].key == found[i].key) ++end;
+        const Found& first = found[i];
+        Touch t{first.key, refOf(*first.a), refOf(*first.b),
+                first.a->self.isTrigger || first.b->self.isTrigger};
+        if (!isTouching(t.key)) {
+            Event e{t.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter,
+                    t.a,
+                    t.b,
+                    {},
+                    {},
+                    {}};
+            if (!t.trigger) {
+                for (size_t k = i; k < end; ++k)
+                    if (found[k].keepPoint) e.contactsA.push_back(found[k].point);
+                e.velocityA = velocityOf(t.a);
+                e.velocityB = velocityOf(t.b);
+            }
+            events.push_back(std::move(e));
         }
-        events.push_back(std::move(e));
+        touchingNext.push_back(std::move(t));
+        i = end;
     }
-    for (auto& [key, t] : touching)
-        if (t.trigger && !now.count(key))
+    for (const Touch& t : touching) {
+        if (!t.trigger) continue;
+        auto it = std::lower_bound(touchingNext.begin(), touchingNext.end(), t.key,
+                                   [](const Touch& x, const PairKey& k) { return x.key < k; });
+        if (it == touchingNext.end() || it->key != t.key)
             events.push_back(Event{EventKind::TriggerExit, t.a, t.b, {}, {}, {}});
-    touching = std::move(now);
+    }
+    std::swap(touching, touchingNext);
 }
 
 }  // namespace cs

@@ -43,6 +43,7 @@ public:
 
 struct DevOverlay::Impl {
     std::array<float, 240> frameMs{};
+    std::array<double, FrameProfile::kPhases> phaseMs{};  // smoothed over about half a second
     size_t next = 0;
     GameObject* selected = nullptr;
     std::shared_ptr<GameObject> keepSelected;
@@ -94,6 +95,9 @@ bool DevOverlay::handleEvent(const SDL_Event& event) {
 void DevOverlay::draw(Engine& engine, float frameSeconds) {
     Impl& s = *impl_;
     s.frameMs[s.next++ % s.frameMs.size()] = frameSeconds * 1000;
+    const FrameProfile& profile = engine.profile();
+    for (int i = 0; i < FrameProfile::kPhases; ++i)
+        s.phaseMs[i] += (profile.last[i] * 1000 - s.phaseMs[i]) * 0.03;
     if (!visible_) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -109,6 +113,18 @@ void DevOverlay::draw(Engine& engine, float frameSeconds) {
                 static_cast<unsigned long long>(engine.frameCount()));
     ImGui::PlotLines("##frames", s.frameMs.data(), int(s.frameMs.size()),
                      int(s.next % s.frameMs.size()), "frame time (ms)", 0, 50, ImVec2(-1, 70));
+    // Where the frame goes, by the engine's own timers; the overlay and the buffer swap come
+    // after the engine's frame and are not in these.
+    if (ImGui::BeginTable("phases", 2, ImGuiTableFlags_SizingStretchProp)) {
+        for (int i = 0; i < FrameProfile::kPhases; ++i) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(FrameProfile::phaseName(static_cast<FramePhase>(i)));
+            ImGui::TableNextColumn();
+            ImGui::Text("%.3f ms", s.phaseMs[i]);
+        }
+        ImGui::EndTable();
+    }
     float ts = engine.timeScale();
     if (ImGui::SliderFloat("time scale", &ts, 0, 2)) engine.setTimeScale(ts);
     ImGui::Separator();

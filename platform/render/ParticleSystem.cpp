@@ -34,6 +34,7 @@ void ParticleSystem::onEnable() {
 }
 
 void ParticleSystem::onDisable() {
+    followed_.reset();
     particles_.clear();
 }
 
@@ -42,9 +43,11 @@ void ParticleSystem::emit(int n) {
     Vec3 dir = (t.rotation() * direction).normalized();
     Vec3 origin = t.position();
     if (!followTag.empty()) {
-        auto target = engine().findWithTag(followTag);
-        if (!target) return;
-        origin = target->transform().position();
+        // The followed object is looked up again only once it is gone or hidden.
+        if (!followed_ || !followed_->activeInHierarchy() || !followed_->compareTag(followTag))
+            followed_ = engine().findWithTag(followTag);
+        if (!followed_) return;
+        origin = followed_->transform().position();
     }
     for (int i = 0; i < n && int(particles_.size()) < maxParticles; ++i) {
         Particle p;

@@ -55,6 +55,7 @@ private:
     float random01();
 
     std::vector<Particle> particles_;
+    Ref<GameObject> followed_;  // the object with followTag last found
     float carry_ = 0;
     uint64_t rng_ = 0x9E3779B97F4A7C15ull;
 };

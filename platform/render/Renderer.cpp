@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -190,12 +191,26 @@ GLuint compile(GLenum type, const char* body, bool gles, const char* defines) {
     return s;
 }
 
+// A shader program compiled when first used: a frame that draws no mesh (the main menu's first
+// frame) does not wait for the lit shaders, which a CPU rasteriser takes long to compile.
 struct Program {
     GLuint id = 0;
     std::map<std::string, GLint, std::less<>> uniforms;
-    void build(const char* vs, const char* fs, bool gles, const char* defines = "") {
-        GLuint v = compile(GL_VERTEX_SHADER, vs, gles, defines);
-        GLuint f = compile(GL_FRAGMENT_SHADER, fs, gles, defines);
+    const char *vs = nullptr, *fs = nullptr;
+    bool gles = false;
+    std::string defines;
+
+    void prepare(const char* vertex, const char* fragment, bool isGles, std::string defs = "") {
+        vs = vertex, fs = fragment, gles = isGles, defines = std::move(defs);
+    }
+    // Binds the program, compiling it the first time.
+    void use() {
+        if (!id && vs) build();
+        glUseProgram(id);
+    }
+    void build() {
+        GLuint v = compile(GL_VERTEX_SHADER, vs, gles, defines.c_str());
+        GLuint f = compile(GL_FRAGMENT_SHADER, fs, gles, defines.c_str());
         id = glCreateProgram();
         glAttachShader(id, v);
         glAttachShader(id, f);
@@ -294,10 +309,14 @@ bool cameraMatrices(Engine& e, float aspect, glm::mat4& view, glm::mat4& proj, V
 
 }  // namespace
 
+// Share of the frame's width and height the 3D scene is drawn at on a CPU rasteriser.
+constexpr float kSoftwareSceneScale = 0.5f;
+
 struct Renderer::Impl {
     bool gles = false;
     Program lit, litCutout, depth, sprite;
     bool software = false;  // Mesa's llvmpipe or another CPU rasteriser
+    float sceneScale = 1;   // of the 3D scene's size to the frame's
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::map<std::string, GLuint, std::less<>> textures;
     struct Pic {
@@ -317,6 +336,7 @@ struct Renderer::Impl {
     GLuint batchTex = 0;
     bool batchAlphaOnly = false;
     Target target;
+    Target scene;  // the 3D scene below full size, when sceneScale is under 1
 
     void init(bool isGles) {
         gles = isGles;
@@ -325,14 +345,17 @@ struct Renderer::Impl {
         software = name.find("llvmpipe") != std::string::npos ||
                    name.find("softpipe") != std::string::npos ||
                    name.find("SwiftShader") != std::string::npos;
-        // A CPU rasteriser pays for every shadow texel drawn and fetched; GPUs get the larger
-        // map and the softer edge.
+        // A CPU rasteriser pays for every shadow texel drawn and fetched and for every pixel
+        // shaded: it gets the smaller shadow map and the cheaper highlight,
         if (software) shadowSize = 1024;
+        // and the 3D scene at half size (a quarter of the pixels to shade), the interface sharp
+        // over it; GPUs draw everything at full size.
+        if (software) sceneScale = kSoftwareSceneScale;
         const char* soft = software ? "#define CHEAP_SPECULAR 1\n" : "#define SOFT_SHADOWS 1\n";
-        lit.build(kLitVs, kLitFs, gles, soft);
-        litCutout.build(kLitVs, kLitFs, gles, (std::string(soft) + "#define CUTOUT 1\n").c_str());
-        depth.build(kDepthVs, kDepthFs, gles);
-        sprite.build(kSpriteVs, kSpriteFs, gles);
+        lit.prepare(kLitVs, kLitFs, gles, soft);
+        litCutout.prepare(kLitVs, kLitFs, gles, std::string(soft) + "#define CUTOUT 1\n");
+        depth.prepare(kDepthVs, kDepthFs, gles);
+        sprite.prepare(kSpriteVs, kSpriteFs, gles);
         glGenBuffers(1, &instanceVbo);
         glGenVertexArrays(1, &spriteVao);
         glGenBuffers(1, &spriteVbo);
@@ -413,7 +436,8 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &spriteVao);
         glDeleteBuffers(1, &spriteVbo);
         glDeleteBuffers(1, &instanceVbo);
-        freeTarget();
+        freeTarget(target);
+        freeTarget(scene);
         glDeleteProgram(lit.id);
         glDeleteProgram(litCutout.id);
         glDeleteProgram(depth.id);
@@ -497,7 +521,7 @@ struct Renderer::Impl {
         return meshes.emplace(mesh.get(), std::move(g)).first->second;
     }
 
-    void freeTarget() {
+    void freeTarget(Target& target) {
         glDeleteFramebuffers(1, &target.msFbo);
         glDeleteRenderbuffers(1, &target.msColor);
         glDeleteRenderbuffers(1, &target.msDepth);
@@ -507,9 +531,9 @@ struct Renderer::Impl {
         target = {};
     }
 
-    void ensureTarget(int w, int h, int samples) {
+    void ensureTarget(Target& target, int w, int h, int samples) {
         if (target.w == w && target.h == h && target.samples == samples) return;
-        freeTarget();
+        freeTarget(target);
         target.w = w, target.h = h, target.samples = samples;
         glGenTextures(1, &target.color);
         glBindTexture(GL_TEXTURE_2D, target.color);
@@ -550,7 +574,14 @@ struct Renderer::Impl {
     void drawFrame(Engine& e, int w, int h, int samples) {
         // Multisampling costs a CPU rasteriser several times the frame; GPUs get it.
         if (software) samples = 1;
-        ensureTarget(w, h, samples);
+        ensureTarget(target, w, h, samples);
+        // The 3D scene may be drawn smaller and stretched; the interface is drawn at full size
+        // on top, so text and buttons stay sharp.
+        const int sw = std::max(1, int(std::lround(float(w) * sceneScale)));
+        const int sh = std::max(1, int(std::lround(float(h) * sceneScale)));
+        const bool scaled = sw < w || sh < h;
+        if (scaled) ensureTarget(scene, sw, sh, samples);
+        const Target& sceneTarget = scaled ? scene : target;
         float aspect = float(w) / float(std::max(h, 1));
         glm::mat4 view(1), proj(1);
         Vec3 eye;
@@ -632,15 +663,17 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, shadowSize, shadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glUseProgram(depth.id);
-        glUniformMatrix4fv(depth.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        for (const Batch& b : casters) drawBatch(b);
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        if (!casters.empty()) {
+            depth.use();
+            glUniformMatrix4fv(depth.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            for (const Batch& b : casters) drawBatch(b);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
 
-        glBindFramebuffer(GL_FRAMEBUFFER, target.msFbo ? target.msFbo : target.fbo);
-        glViewport(0, 0, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.msFbo ? sceneTarget.msFbo : sceneTarget.fbo);
+        glViewport(0, 0, sceneTarget.w, sceneTarget.h);
         glClearColor(0.32f, 0.22f, 0.16f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (haveCamera) {
@@ -649,6 +682,9 @@ struct Renderer::Impl {
             glActiveTexture(GL_TEXTURE0);
             for (Program* prog : {&lit, &litCutout}) {
                 bool cutout = prog == &litCutout;
+                if (std::none_of(lits.begin(), lits.end(),
+                                 [&](const Batch& b) { return b.material->cutout == cutout; }))
+                    continue;
                 setLitUniforms(*prog, vp, lightVp, toLight, eye);
                 for (const Batch& b : lits) {
                     const Material& mat = *b.material;
@@ -662,6 +698,18 @@ struct Renderer::Impl {
                 }
             }
             drawParticles(e, vp, view);
+        }
+        if (scaled) {
+            if (scene.msFbo) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.msFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.fbo);
+                glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.msFbo ? target.msFbo : target.fbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.msFbo ? target.msFbo : target.fbo);
+            glViewport(0, 0, w, h);
         }
         drawCanvas(e, w, h);
         if (target.msFbo) {
@@ -692,7 +740,7 @@ struct Renderer::Impl {
 
     void setLitUniforms(Program& p, const glm::mat4& vp, const glm::mat4& lightVp,
                         glm::vec3 toLight, Vec3 eye) {
-        glUseProgram(p.id);
+        p.use();
         glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
         glUniformMatrix4fv(p.at("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
         glUniform3f(p.at("uLightDir"), toLight.x, toLight.y, toLight.z);
@@ -714,7 +762,7 @@ struct Renderer::Impl {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(sprite.id);
+        sprite.use();
         glUniformMatrix4fv(sprite.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
         glUniform1f(sprite.at("uAlphaOnly"), 0);
         glUniform1i(sprite.at("uTex"), 0);
@@ -861,7 +909,7 @@ struct Renderer::Impl {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(sprite.id);
+        sprite.use();
         glm::mat4 ortho = glm::ortho(0.0f, float(w), float(h), 0.0f, -1.0f, 1.0f);
         glUniformMatrix4fv(sprite.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
         glUniform1i(sprite.at("uTex"), 0);

@@ -114,6 +114,28 @@ TEST(SoundsTest, MakingTheClipsAgainGivesTheSameSamples) {
     }
 }
 
+// Clips are made when first played; the length a silent run reports must be the made one.
+TEST(SoundsTest, AClipKnowsItsLengthBeforeItIsMade) {
+    ClipLibrary library;
+    registerGameClips(library);
+    for (auto name : kGameClips) {
+        auto before = library.seconds(name);
+        ASSERT_TRUE(before.has_value()) << name;
+        EXPECT_EQ(*before, library.find(name)->seconds()) << name;
+        EXPECT_EQ(library.seconds(name), before) << name;
+    }
+    EXPECT_FALSE(library.seconds("no-such-clip").has_value());
+}
+
+TEST(SoundsTest, ClipsMadeOnTheWorkerAreTheSame) {
+    ClipLibrary library;
+    registerGameClips(library);
+    library.makeInBackground();
+    library.makeInBackground();  // a second call finds nothing left to start
+    for (auto name : kGameClips)
+        EXPECT_TRUE(library.find(name)->samples == samplesOf(name)) << name;
+}
+
 TEST(SoundsTest, RegisteringAgainKeepsTheClipsAlreadyThere) {
     ClipLibrary library;
     auto own = std::make_shared<AudioClip>();

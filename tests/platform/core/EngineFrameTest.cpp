@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/core/Engine.h"
@@ -223,3 +224,52 @@ TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsAtTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Declares one hook and inherits the others: only the declared one may run.
+class LateOnly : public Component {
+    CS_COMPONENT(LateOnly)
+protected:
+    void onLateUpdate() override { events->add("late-only.late"); }
+};
+
+// A type that declares its hooks in a base it derives from keeps them.
+class DerivedRecorder : public Recorder {
+    CS_COMPONENT(DerivedRecorder)
+};
+
+}  // namespace
+
+TEST_F(FrameOrder, ATypeGetsTheFrameHooksItDeclaresOrInherits) {
+    TestWorld world([](Engine& e) {
+        e.createObject("a")->addComponent<LateOnly>();
+        e.createObject("b")->addComponent<DerivedRecorder>()->label = "d";
+    });
+    world.boot();
+    EXPECT_EQ(LateOnly().frameHooks(), Component::kLateUpdateHook);
+    EXPECT_EQ(DerivedRecorder().frameHooks(), Component::kAllHooks);
+    world.engine().step();  // start hooks run after the first physics step
+    log.events.clear();
+    world.engine().step();
+    auto count = [&](const char* e) { return std::count(log.events.begin(), log.events.end(), e); };
+    EXPECT_EQ(count("late-only.late"), 1);
+    for (const char* e : {"d.frame", "d.physics", "d.late"}) EXPECT_EQ(count(e), 1) << e;
+}
+
+TEST(FrameProfileTest, EveryFrameIsChargedToItsPhases) {
+    TestWorld world([](Engine& e) { e.createObject("a"); });
+    world.boot();
+    world.engine().runFrames(5);
+    const FrameProfile& p = world.engine().profile();
+    EXPECT_EQ(p.frames, 5u);
+    for (int i = 0; i < FrameProfile::kPhases; ++i) {
+        EXPECT_GE(p.total[i], p.last[i]);
+        EXPECT_GE(p.last[i], 0);
+    }
+    std::string text = p.summary();
+    for (const char* phase : {"input", "physics", "hooks", "sequences", "late hooks", "render"})
+        EXPECT_NE(text.find(phase), std::string::npos) << phase;
+    world.engine().resetProfile();
+    EXPECT_EQ(world.engine().profile().frames, 0u);
+}
