@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the web version (WebAssembly + WebGL2) into build-web/ from Debian packages, offline:
-# emscripten compiles SDL2, SDL2_mixer, Bullet, SQLite, Dear ImGui and GoogleTest from
+# emscripten compiles SDL2, SDL2_mixer, Bullet, SQLite, zlib, Dear ImGui and GoogleTest from
 # Debian's source packages, Recast/Detour/DetourCrowd from a source folder, then the game.
 #
 #   bash scripts/web.sh [--test] [--recast DIR]
@@ -65,7 +65,10 @@ have_deb_src() {
 fetch_source() {  # fetch_source PACKAGE: unpacks Debian's source of PACKAGE into $src once
     local pkg=$1
     if ! ls -d "$src/$pkg"-[0-9]* >/dev/null 2>&1; then
-        (cd "$src" && apt-get source -q "$pkg" >"$src/$pkg.log" 2>&1) || {
+        # The security archive does not always serve the source of its newest version; the
+        # release's own then serves.
+        (cd "$src" && { apt-get source -q "$pkg" || apt-get source -q "$pkg/bookworm"; } \
+            >"$src/$pkg.log" 2>&1) || {
             echo "web.sh: apt-get source $pkg failed:" >&2
             tail -5 "$src/$pkg.log" >&2
             exit 1
@@ -205,6 +208,15 @@ build_sqlite() {
     cp "$deps/obj/sqlite/sqlite3.h" "$prefix/include/"
 }
 
+build_zlib() {
+    local dir
+    dir=$(fetch_source zlib)
+    compile_archive z "${common_flags[@]}" -w -DHAVE_UNISTD_H -DHAVE_STDARG_H -I"$dir" -- \
+        "$dir"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast}.c \
+        "$dir"/{inflate,inftrees,trees,uncompr,zutil}.c
+    cp "$dir/zlib.h" "$dir/zconf.h" "$prefix/include/"
+}
+
 build_imgui() {
     local dir
     dir=$(fetch_source imgui)
@@ -252,6 +264,7 @@ step sdl2 build_sdl2
 step sdl2-mixer build_sdl2_mixer
 step bullet build_bullet
 step sqlite build_sqlite
+step zlib build_zlib
 step imgui build_imgui
 step recast build_recast
 step gtest build_gtest

@@ -60,6 +60,9 @@ std::shared_ptr<const AudioClip> ClipLibrary::find(std::string_view name) const 
 }
 
 void ClipLibrary::makeInBackground() {
+#ifdef __EMSCRIPTEN__
+    // The web build has no threads: find() makes each clip the first time it is asked for.
+#else
     // One worker makes them one after another; find() waits only for the clip it wants.
     struct Task {
         uint64_t order;
@@ -79,6 +82,7 @@ void ClipLibrary::makeInBackground() {
     std::thread([work = std::move(work)]() mutable {
         for (Task& t : work) t.done.set_value(t.make());
     }).detach();
+#endif
 }
 
 std::optional<float> ClipLibrary::seconds(std::string_view name) const {

@@ -125,7 +125,8 @@ async function openPage(browser, url, width, height) {
     page.on('console', (m) => {
         if (m.type() === 'error') page.errors.push(m.text());
         fs.appendFileSync(consoleLog, m.text() + '\n');
-        if (m.text().startsWith('carsoccer: cannot open a window')) page.fatal = m.text();
+        if (m.text().startsWith('carsoccer: cannot open a window') || m.text().startsWith('Aborted('))
+            page.fatal = m.text();
     });
     const started = Date.now();
     await page.goto(url, { waitUntil: 'load', timeout: 120000 });
