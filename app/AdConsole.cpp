@@ -1,41 +1,35 @@
 #include "app/AdConsole.h"
 
+#include "app/ConsoleCommands.h"
 #include "platform/sdk/OfflineSdks.h"
 
 namespace cs {
 
-bool adCommand(OfflineSdks& sdks, const std::string& sub, std::vector<std::string>& lines,
-               std::string& error) {
-    if (sub == "state") {
-        lines.push_back("ads: " + sdks.describe());
-        return true;
-    }
-    if (sub == "events") {
-        for (const auto& e : sdks.storedEvents())
-            lines.push_back("event: " + e.channel + " \"" + e.name + "\"" +
-                            (e.status.empty() ? "" : " " + e.status) + " " + e.parameters);
-        return true;
-    }
-    CoverEnding ending;
-    if (sub == "finish")
-        ending = CoverEnding::Finish;
-    else if (sub == "skip")
-        ending = CoverEnding::Skip;
-    else if (sub == "fail")
-        ending = CoverEnding::Fail;
-    else if (sub == "close")
-        ending = CoverEnding::Close;
-    else {
-        error = "ad takes finish, skip, fail, close, state or events";
-        return false;
-    }
-    std::string what = sdks.coverName();
-    if (!sdks.endCover(ending)) {
-        error = "no ad on screen to " + sub;
-        return false;
-    }
-    lines.push_back("ad: " + sub + " " + what);
-    return true;
+using console::Args;
+using console::Param;
+using console::Phase;
+
+void addAdCommands(console::CommandTable& table, std::function<OfflineSdks&()> sdks,
+                   std::function<void(const std::string&)> print) {
+    table.add("ad", Phase::AfterBoot, {Param::keyword({"finish", "skip", "fail", "close"})},
+              [sdks, print](const Args& a) {
+                  const std::string& how = a[1].text;
+                  const CoverEnding ending = how == "finish" ? CoverEnding::Finish
+                                             : how == "skip" ? CoverEnding::Skip
+                                             : how == "fail" ? CoverEnding::Fail
+                                                             : CoverEnding::Close;
+                  OfflineSdks& s = sdks();
+                  std::string what = s.coverName();
+                  if (!s.endCover(ending)) console::fail("no ad on screen to " + how);
+                  print("ad: " + how + " " + what);
+              });
+    table.add("ad", Phase::AfterBoot, {Param::keyword({"state"})},
+              [sdks, print](const Args&) { print("ads: " + sdks().describe()); });
+    table.add("ad", Phase::AfterBoot, {Param::keyword({"events"})}, [sdks, print](const Args&) {
+        for (const auto& e : sdks().storedEvents())
+            print("event: " + e.channel + " \"" + e.name + "\"" +
+                  (e.status.empty() ? "" : " " + e.status) + " " + e.parameters);
+    });
 }
 
 }  // namespace cs

@@ -67,6 +67,10 @@ OfflineSdks& GameSession::sdks() {
     return backends_->sdks;
 }
 
+PhysicsWorld& GameSession::physics() {
+    return backends_->physics;
+}
+
 bool GameSession::setBodyVelocity(GameObject& object, Vec3 velocity) {
     auto body = object.getComponent<PhysicsBody>();
     if (!body) return false;

@@ -9,6 +9,7 @@ namespace cs {
 
 class Autopilot;
 class OfflineSdks;
+class PhysicsWorld;
 
 // One run of the game: the engine with its backends and the game's scenes registered.
 class GameSession {
@@ -23,6 +24,7 @@ public:
     Engine& engine() { return engine_; }
     Autopilot& autopilot();
     OfflineSdks& sdks();
+    PhysicsWorld& physics();
 
     // Sets the velocity of the body on `object`; false when it has none.
     static bool setBodyVelocity(GameObject& object, Vec3 velocity);

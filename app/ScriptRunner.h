@@ -4,14 +4,15 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "app/ScriptLexer.h"
 #include "platform/core/PrefsStore.h"
 
 namespace cs {
 
 class GameSession;
+namespace console {
+class CommandTable;
+}
 
 // Runs a console script against the game: set-up commands, boot, then frames, input, queries
 // and expectations. Every output line carries the number of frames run since boot.
@@ -30,10 +31,10 @@ public:
     // Exit status: 0 ran to its end, 1 an expectation failed, 2 a script error.
     int run(std::istream& script);
 
-private:
-    void execute(const std::vector<console::Word>& words);
-    void emit(const std::string& line);
+    // Every command a script may use, with its phase and parameters.
+    const console::CommandTable& commands() const;
 
+private:
     struct State;
     std::unique_ptr<State> s_;
 };

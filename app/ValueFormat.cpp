@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/ui/TextLabel.h"
@@ -50,6 +53,54 @@ std::string describeObject(const GameObject& object) {
                     " position=" + formatVec(object.transform().position());
     if (auto label = object.getComponent<TextLabel>()) s += " text=" + quote(label->text);
     return s;
+}
+
+GameObject* objectOf(const std::shared_ptr<Object>& o) {
+    if (!o || !o->alive()) return nullptr;
+    if (auto* g = dynamic_cast<GameObject*>(o.get())) return g;
+    if (auto* c = dynamic_cast<Component*>(o.get())) return &c->gameObject();
+    return nullptr;
+}
+
+std::string formatField(FieldRef field) {
+    auto list = [](const auto& v, auto fmt) {
+        std::string s = "[" + std::to_string(v.size()) + "]";
+        for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : " ") + fmt(v[i]);
+        return s;
+    };
+    auto path = [](const std::shared_ptr<Object>& o) {
+        GameObject* g = objectOf(o);
+        return g ? g->path() : std::string("none");
+    };
+    return std::visit(
+        [&](auto* p) -> std::string {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, int32_t>)
+                return std::to_string(*p);
+            else if constexpr (std::is_same_v<T, float>)
+                return formatFloat(*p);
+            else if constexpr (std::is_same_v<T, bool>)
+                return *p ? "true" : "false";
+            else if constexpr (std::is_same_v<T, std::string>)
+                return quote(*p);
+            else if constexpr (std::is_same_v<T, Vec3>)
+                return formatVec(*p);
+            else if constexpr (std::is_same_v<T, std::vector<int32_t>>)
+                return list(*p, [](int32_t x) { return std::to_string(x); });
+            else if constexpr (std::is_same_v<T, std::vector<float>>)
+                return list(*p, [](float x) { return formatFloat(x); });
+            else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+                return list(*p, [](const std::string& x) { return quote(x); });
+            else if constexpr (std::is_same_v<T, RefSlot>) {
+                GameObject* g = objectOf(p->get());
+                return g ? describeObject(*g) : "none";
+            } else {
+                std::vector<std::shared_ptr<Object>> targets;
+                for (size_t i = 0; i < p->size(); ++i) targets.push_back(p->get(i));
+                return list(targets, path);
+            }
+        },
+        field);
 }
 
 std::optional<int32_t> parseInt(std::string_view s) {

@@ -26,9 +26,9 @@
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "game/level/LevelModel_Handler.h"
 #include "platform/core/Log.h"
+#include "platform/core/MemoryPrefsStore.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/store/MemoryPrefsStore.h"
 #include "platform/vehicle/VehicleAIController.h"
 #include "platform/vehicle/VehicleController.h"
 

@@ -10,7 +10,7 @@
 #include "app/GameSession.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/core/Log.h"
-#include "platform/store/MemoryPrefsStore.h"
+#include "platform/core/MemoryPrefsStore.h"
 
 using namespace cs;
 

@@ -1,8 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "content/ArenaKit.h"
+#include "content/Arenas.h"
+#include "content/GameplayTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
@@ -16,37 +21,34 @@ using namespace cs;
 
 namespace {
 
-// The table-top arena of a match: ground, four walls and a ceiling, the ball, the player's
-// car driving a steady curve and five computer cars chasing the ball.
+// A match on the club room's table, built by the game's own content (pitch, cushions, goals
+// with their nets and scoring volumes, ceiling, the catches under the table and the room), the
+// ball, the player's car driving a steady curve and `computerCars` (0 to 5) computer cars
+// chasing the ball.
 class Match {
 public:
     explicit Match(int computerCars) {
-        engine_.registerScene({0, "Bench", [](Engine&) {}});
+        engine_.registerScene({0, "Bench", [](Engine& e) { content::buildClubRoom(e); }});
         physics_ = std::make_unique<PhysicsWorld>(engine_);
         engine_.boot(0);
-        box("Ground", {0, -1, 0}, {120, 2, 80});
-        // Walls up to the ceiling keep the ball in play however hard it is hit.
-        box("WallEast", {50.5f, 10, 0}, {1, 20, 62});
-        box("WallWest", {-50.5f, 10, 0}, {1, 20, 62});
-        box("WallNorth", {0, 10, 30.5f}, {102, 20, 1});
-        box("WallSouth", {0, 10, -30.5f}, {102, 20, 1});
-        box("Ceiling", {0, 20.5f, 0}, {102, 1, 62});
 
         auto ball = engine_.createObject("Ball");
-        ball->transform().setPosition({0, 2.5f, 0});
+        ball->transform().setPosition({0, content::kBallRadius, 0});
         auto bounce = std::make_shared<PhysicsMaterial>();
         bounce->bounciness = 0.6f;
         auto sphere = ball->addComponent<SphereCollider>();
-        sphere->setRadius(2.5f);
+        sphere->setRadius(content::kBallRadius);
         sphere->setMaterial(bounce);
         auto ballBody = ball->addComponent<PhysicsBody>();
         ballBody->continuousCollision = true;
+        moving_.push_back(ball);
 
-        auto player = car({0, 1, -20}, 90);
+        // The table runs along z: the cars start on both halves, facing the far goals.
+        auto player = car({-20, 1, 0}, 0);
         player->setInputs(0.8f, 0.3f, 0);
-        const Vec3 starts[] = {{-30, 1, -12}, {-25, 1, 8}, {30, 1, -6}, {34, 1, 14}, {40, 1, 0}};
+        const Vec3 starts[] = {{-12, 1, -30}, {8, 1, -25}, {-6, 1, 30}, {14, 1, 34}, {0, 1, 40}};
         for (int i = 0; i < computerCars; ++i) {
-            auto driver = car(starts[i], i < 2 ? 90.0f : -90.0f)
+            auto driver = car(starts[i], i < 2 ? 0.0f : 180.0f)
                               ->gameObject()
                               .addComponent<VehicleAIController>();
             driver->chaseTarget = ball;
@@ -61,23 +63,28 @@ public:
     }
 
     Engine& engine() { return engine_; }
+    // Whether the ball and every car are still on the table top.
+    bool onTable() const {
+        for (const auto& o : moving_) {
+            Vec3 p = o->transform().position();
+            if (p.y < -1 || std::abs(p.x) > content::arena::kHalfWidth + 2) return false;
+        }
+        return true;
+    }
 
 private:
-    void box(std::string name, Vec3 center, Vec3 size) {
-        auto o = engine_.createObject(std::move(name));
-        o->transform().setPosition(center);
-        o->addComponent<BoxCollider>()->setSize(size);
-    }
     Ref<VehicleController> car(Vec3 position, float heading) {
         auto o = engine_.createObject("Car");
         o->transform().setPositionAndRotation(position, Quat::euler(0, heading, 0));
         o->addComponent<BoxCollider>()->setSize({2, 1, 4});
         o->addComponent<PhysicsBody>()->setMass(1.5f);
+        moving_.push_back(o);
         return o->addComponent<VehicleController>();
     }
 
     Engine engine_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<Ref<GameObject>> moving_;
 };
 
 // One headless 1/60 s frame, which is one fixed physics step, with 0 to 5 computer cars: the
@@ -85,6 +92,7 @@ private:
 void BM_MatchStep(benchmark::State& state) {
     Match match(static_cast<int>(state.range(0)));
     match.engine().runSeconds(2);  // cars settled and under way
+    if (!match.onTable()) state.SkipWithError("the match left the table");
     for (auto _ : state) match.engine().step();
 }
 BENCHMARK(BM_MatchStep)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);

@@ -9,12 +9,12 @@
 #include "app/GameSession.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/audio/MixerAudio.h"
+#include "platform/core/MemoryPrefsStore.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"
-#include "platform/store/MemoryPrefsStore.h"
 
 using namespace cs;
 

@@ -37,10 +37,11 @@ void buildDeck(Engine& e, GameObject& table) {
     rail->name = "steel-rail";
     const struct {
         const char* name;
-        float from, to;
-    } segments[] = {{"Near", -(kHalfLength + 2), -kGapTo},
-                    {"Mid", -kGapFrom, kGapFrom},
-                    {"Far", kGapTo, kHalfLength + 2}};
+        float from;
+        float to;
+    } segments[] = {{.name = "Near", .from = -(kHalfLength + 2), .to = -kGapTo},
+                    {.name = "Mid", .from = -kGapFrom, .to = kGapFrom},
+                    {.name = "Far", .from = kGapTo, .to = kHalfLength + 2}};
     for (float sx : {-1.0f, 1.0f})
         for (const auto& s : segments)
             box(e, &table, std::string("Border") + (sx < 0 ? "Left" : "Right") + s.name,
@@ -142,13 +143,8 @@ void dressHall(Engine& e) {
          mesh("arcade-floor", [] { return Mesh::plane(700, 700, 14); }),
          material("arcade-carpet", Color::white(), "arcade-carpet", 0.1f), false);
     auto wall = material("arcade-wall", {0.1f, 0.08f, 0.18f, 1}, "plaster", 0.1f);
-    const struct {
-        Vec3 at, size;
-    } walls[] = {{{0, 80, 260}, {520, 240, 4}},
-                 {{0, 80, -260}, {520, 240, 4}},
-                 {{260, 80, 0}, {4, 240, 520}},
-                 {{-260, 80, 0}, {4, 240, 520}}};
-    for (const auto& w : walls) part(e, hall.get(), "Wall", w.at, boxMesh(w.size), wall, false);
+    for (const auto& w : roomWalls(80, 240))
+        part(e, hall.get(), "Wall", w.at, boxMesh(w.size), wall, false);
     // Rows of arcade cabinets down both long walls, each with a lit screen and marquee.
     const Color screens[] = {
         {0.2f, 0.9f, 1, 1}, {1, 0.3f, 0.7f, 1}, {0.6f, 1, 0.3f, 1}, {1, 0.8f, 0.2f, 1}};

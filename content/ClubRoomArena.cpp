@@ -35,7 +35,7 @@ std::vector<Ref<GameObject>> buildClubRoom(Engine& e) {
     out->addComponent<RespawnBallOutOfBounds>();
     out->addComponent<RespawnPlayer>();
     buildFarOutCatch(e, -120);
-    dressClubRoom(e);
+    dressClubRoom(e, *table);
     return levelTemplates(e);
 }
 

@@ -29,6 +29,9 @@ namespace {
 using ui::button;
 using ui::label;
 using ui::panel;
+using ui::rect;
+
+const Vec3 kTop{0, 1, 0}, kTopRight{1, 1, 0};
 
 Ref<SoundSource> sound(Engine& e, GameObject* parent, const std::string& name,
                        const std::string& clip) {
@@ -72,23 +75,34 @@ void buildGameplayScene(Engine& e, int environment) {
     // Heads-up display.
     auto hud = e.createObject("HUD", cv);
     auto timerPanel = panel(e, hud.get(), "TimerPanel", {0, 480, 0});
-    c->timerText = label(e, timerPanel.get(), "Timer", "47", {});
+    rect(timerPanel, {220, 110, 0}, kTop);
+    c->timerText = label(e, timerPanel.get(), "Timer", "47", {}, 72);
+    // The team names stay under their score boxes on any window shape.
     c->team_name = label(e, hud.get(), "TeamName", "", {-300, 405, 0}, 34);
+    rect(c->team_name->gameObject(), {320, 50, 0}, kTop);
     c->AI_team_name = label(e, hud.get(), "AITeamName", "", {300, 405, 0}, 34);
+    rect(c->AI_team_name->gameObject(), {320, 50, 0}, kTop);
     c->AI_team_name->gameObject().setActive(false);  // versus levels show the opponent
     c->versusGoals = panel(e, hud.get(), "VersusGoals", {-300, 480, 0}, false);
+    rect(c->versusGoals, {170, 110, 0}, kTop);
     c->timerGoals = panel(e, hud.get(), "TimerGoals", {-300, 480, 0}, false);
-    c->playerScoreText = label(e, hud.get(), "PlayerScore", "0", {-300, 480, 0});
+    // Free kicks write "Player: 3 : 6" here, so their box is wider.
+    rect(c->timerGoals, {330, 110, 0}, kTop);
+    c->playerScoreText = label(e, hud.get(), "PlayerScore", "0", {-300, 480, 0}, 64);
+    rect(c->playerScoreText->gameObject(), {300, 100, 0}, kTop);
     auto npcGoals = panel(e, hud.get(), "NpcGoals", {300, 480, 0}, false);
-    label(e, npcGoals.get(), "NpcScore", "0", {});
+    rect(npcGoals, {170, 110, 0}, kTop);
+    label(e, npcGoals.get(), "NpcScore", "0", {}, 64);
     c->npcGoals = npcGoals;
     // Free kicks have no opponent's score: the shots take its place.
     auto shots = panel(e, hud.get(), "ShotsPanel", {300, 480, 0}, false);
+    rect(shots, {280, 110, 0}, kTop);
     c->ShotsText = label(e, shots.get(), "Shots", "", {});
     c->numberOfShotsAllowed = shots;
     // A frame without a picture of its own: only the running shot clock shows.
     auto shotClock = e.createObject("ShotClockPanel", hud.get());
     shotClock->transform().setLocalPosition({0, 380, 0});
+    rect(shotClock, {240, 80, 0}, kTop);
     c->shotStatus = label(e, shotClock.get(), "ShotStatus", "10:00", {});
     // The last two seconds of a shot pulse red.
     AnimatorState hurry{
@@ -100,22 +114,34 @@ void buildGameplayScene(Engine& e, int environment) {
 
     // Controls, hidden and shown together.
     auto gameplayButtons = e.createObject("Gameplay Buttons", cv);
-    auto pause = button(e, gameplayButtons.get(), "PauseButton", "II", {880, 460, 0});
-    pause->addAction(c, "pauseGameDialoug");
-    auto info = button(e, gameplayButtons.get(), "InfoButton", "i", {760, 460, 0});
-    info->addAction(c, "infoDialoug");
-    auto skip = button(e, gameplayButtons.get(), "SkipButton", "SKIP", {640, 460, 0});
-    skip->addAction(c, "skipButtonPressed");
+    // A portrait window has no room beside the scores: the corner buttons drop a row, and
+    // the boost button sits between the sticks.
+    auto cornerButton = [&](const char* name, const char* text, Vec3 at, Vec3 size,
+                            const char* operation) {
+        auto b = button(e, gameplayButtons.get(), name, text, at);
+        b->addAction(c, operation);
+        rect(b->gameObject(), size, kTopRight)->portraitOffset = {0, -170, 0};
+        return b;
+    };
+    auto pause =
+        cornerButton("PauseButton", "II", {880, 460, 0}, {100, 100, 0}, "pauseGameDialoug");
+    auto info = cornerButton("InfoButton", "i", {760, 460, 0}, {100, 100, 0}, "infoDialoug");
+    auto skip =
+        cornerButton("SkipButton", "SKIP", {640, 460, 0}, {170, 90, 0}, "skipButtonPressed");
     skip->gameObject().setActive(false);  // shown by levels with a cut-scene
     auto goalBanner = panel(e, gameplayButtons.get(), "GoalBanner", {0, 200, 0}, false);
+    rect(goalBanner, {700, 180, 0});
     label(e, goalBanner.get(), "Label", "GOAL!", {}, 120);
     auto moveRegion = e.createObject("Joystick-Move-Region", cv);
-    panel(e, moveRegion.get(), "MoveStick", {-700, -300, 0});
+    touchStick(e, *panel(e, moveRegion.get(), "MoveStick", {-700, -300, 0}, true, "stick-base"),
+               {-1, -1, 0});
     auto aimRegion = e.createObject("Joystick-Aim-Region", cv);
-    auto aimStick = panel(e, aimRegion.get(), "AimStick", {700, -300, 0});
+    auto aimStick = panel(e, aimRegion.get(), "AimStick", {700, -300, 0}, true, "stick-base");
+    touchStick(e, *aimStick, {1, -1, 0});
     // The boost button holds the boost key while pressed.
     auto boost = button(e, gameplayButtons.get(), "BoostButton", "BOOST", {420, -440, 0});
     boost->addAction(boost->gameObject().addComponent<KeyButton>(), "Press");
+    rect(boost->gameObject(), {220, 90, 0}, {1, -1, 0});
     c->gpButtons = {pause->gameObject().self(), info->gameObject().self(),
                     boost->gameObject().self(), aimStick};
 
@@ -126,6 +152,7 @@ void buildGameplayScene(Engine& e, int environment) {
     // How to play, on the first level of a run.
     auto hint = panel(e, cv, "ControlsHint", {0, 265, 0});
     hint->addComponent<ControlsHint>();
+    rect(hint, {1040, 170, 0});
     label(e, hint.get(), "Drive", "DRIVE   W A S D  ·  LEFT STICK  ·  DRAG ON THE LEFT", {0, 50, 0},
           30);
     label(e, hint.get(), "Aim", "AIM   ARROW KEYS  ·  RIGHT STICK  ·  DRAG ON THE RIGHT", {0, 0, 0},
@@ -136,16 +163,20 @@ void buildGameplayScene(Engine& e, int environment) {
     // Count-down, banner and dialogs.
     c->readySet = panel(e, cv, "ReadySet", {0, 0, 0}, false);
     c->readySet->addComponent<TextLabel>()->fontSize = 140;
-    c->image3 = panel(e, cv, "CountDown3", {}, false);
-    c->image2 = panel(e, cv, "CountDown2", {}, false);
-    c->image1 = panel(e, cv, "CountDown1", {}, false);
+    rect(c->readySet, {700, 200, 0});
+    c->image3 = panel(e, cv, "CountDown3", {}, false, "count3");
+    c->image2 = panel(e, cv, "CountDown2", {}, false, "count2");
+    c->image1 = panel(e, cv, "CountDown1", {}, false, "count1");
+    for (const auto& count : {c->image1, c->image2, c->image3}) rect(count, {260, 260, 0});
 
     auto objective = ui::modal(panel(e, cv, "ObjectiveDialog", {}, false));
     objective->addComponent<ActiveSwitch>();
+    rect(objective, {1000, 520, 0});
     c->objText = label(e, objective.get(), "ObjectiveText", "", {0, 80, 0}, 56);
     auto ok = button(e, objective.get(), "OkButton", "OK", {0, -160, 0});
     ok->addAction(c, "OkB");
     ok->addAction(objective->getComponent<ActiveSwitch>(), "SetActive", OpArg{false});
+    rect(ok->gameObject(), {280, 110, 0});
     c->objDialoug = objective;
 
     // Outcome and pause dialogs with their controls.
@@ -157,6 +188,7 @@ void buildGameplayScene(Engine& e, int environment) {
     auto dialog = [&](const char* name, const char* title,
                       std::initializer_list<Control> controls) {
         auto d = ui::modal(panel(e, cv, name, {}, false));
+        rect(d, {1000, 620, 0});
         label(e, d.get(), "Title", title, {0, 220, 0}, 96);
         float x = -280.0f * (static_cast<float>(controls.size()) - 1) / 2;
         for (const Control& k : controls) {
@@ -178,6 +210,8 @@ void buildGameplayScene(Engine& e, int environment) {
                                 {"NextButton", "NEXT", "next"}});
     c->totalCoinsEarned = label(e, c->completeScreen.get(), "Coins", "0", {0, 40, 0}, 80);
     offerButton(e, c->completeScreen.get(), "DoubleRewardButton", "DOUBLE IT", {0, -90, 0}, 1);
+    // The reward counts up beside its coin.
+    coinAmount(e, c->totalCoinsEarned->gameObject(), {-70, 40, 0}, 84, true);
     c->drawScreen = dialog("DrawPanel", "DRAW",
                            {{"HomeButton", "HOME", "home"},
                             {"RestartButton", "RETRY", "restartGame"},
@@ -185,15 +219,19 @@ void buildGameplayScene(Engine& e, int environment) {
 
     c->loadingScreen = ui::modal(panel(e, cv, "LoadingPanel", {}, false));
     label(e, c->loadingScreen.get(), "Label", "Loading...", {}, 72);
+    loadingCover(e, *c->loadingScreen, true);
 
     // Effects the goal celebration switches on and off.
     auto particles = e.createObject("table_particales");
-    for (const char* name : {"Confetti", "Sparks", "Streamers"})
-        e.createObject(name, particles.get())->setActive(false);
+    for (const char* name : {"Confetti", "Sparks", "Streamers"}) {
+        auto effect = e.createObject(name, particles.get());
+        effect->setActive(false);
+        addEffect(*effect);
+    }
     auto ballFx = e.createObject("Ball_effects");
-    e.createObject("BallTrail", ballFx.get())->setActive(false);
-
-    dressGameplayScene(e);
+    auto trail = e.createObject("BallTrail", ballFx.get());
+    trail->setActive(false);
+    addEffect(*trail);
 }
 
 }  // namespace cs::content

@@ -51,10 +51,10 @@ void addCarParts(Engine& e, GameObject& car) {
     const struct {
         const char* name;
         Vec3 at;
-    } wheels[] = {{"WheelFrontLeft", {-1.0f, -0.3f, 1.3f}},
-                  {"WheelFrontRight", {1.0f, -0.3f, 1.3f}},
-                  {"WheelRearLeft", {-1.0f, -0.3f, -1.3f}},
-                  {"WheelRearRight", {1.0f, -0.3f, -1.3f}}};
+    } wheels[] = {{.name = "WheelFrontLeft", .at = {-1.0f, -0.3f, 1.3f}},
+                  {.name = "WheelFrontRight", .at = {1.0f, -0.3f, 1.3f}},
+                  {.name = "WheelRearLeft", .at = {-1.0f, -0.3f, -1.3f}},
+                  {.name = "WheelRearRight", .at = {1.0f, -0.3f, -1.3f}}};
     for (const auto& w : wheels) e.createObject(w.name, &car)->transform().setLocalPosition(w.at);
 }
 

@@ -1,16 +1,14 @@
 #include "content/GameplayVisuals.h"
 
 #include <algorithm>
-#include <functional>
-#include <map>
 #include <string>
 
 #include "content/GameplayTemplates.h"
+#include "content/UiParts.h"
 #include "content/VisualKit.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/input/CarAnimatorDriver.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
@@ -26,12 +24,10 @@ using namespace visual;
 constexpr float kCushionHeight = 2.6f;
 constexpr float kFloorY = -70;
 
-void dressTable(Engine& e) {
-    auto table = e.findPath("Table");
-    if (!table) return;
+void dressTable(Engine& e, GameObject& table) {
     auto felt = material("felt", Color::white(), "felt", 0.05f);
     auto wood = material("wood", Color::white(), "wood", 0.45f);
-    for (const auto& child : table->transform().children()) {
+    for (const auto& child : table.transform().children()) {
         GameObject& g = *child;
         const std::string& n = g.name();
         Vec3 s = colliderSize(g);
@@ -46,9 +42,9 @@ void dressTable(Engine& e) {
                  wood);
         }
     }
-    dressGoals(e, *table, material("post", {0.97f, 0.97f, 0.95f, 1}, {}, 0.6f));
+    dressGoals(e, table, material("post", {0.97f, 0.97f, 0.95f, 1}, {}, 0.6f));
     // The club's tables are re-clothed between matches: felt and timber vary.
-    randomDressing(*table, felt, {"felt", "felt-blue", "felt-claret"}, wood,
+    randomDressing(table, felt, {"felt", "felt-blue", "felt-claret"}, wood,
                    {"wood", "wood-walnut", "wood-oak"});
 
     // The table's wooden frame, legs and the rail round the felt.
@@ -67,13 +63,7 @@ void dressTable(Engine& e) {
          material("floor", Color::white(), "planks", 0.3f), false);
     auto plaster = material("plaster", Color::white(), "plaster", 0.05f);
     auto skirting = material("skirting", {0.95f, 0.92f, 0.86f, 1}, {}, 0.3f);
-    const struct {
-        Vec3 at, size;
-    } walls[] = {{{0, 60, 260}, {520, 260, 4}},
-                 {{0, 60, -260}, {520, 260, 4}},
-                 {{260, 60, 0}, {4, 260, 520}},
-                 {{-260, 60, 0}, {4, 260, 520}}};
-    for (const auto& w : walls) {
+    for (const auto& w : roomWalls(60, 260)) {
         part(e, room.get(), "Wall", w.at, boxMesh(w.size), plaster, false);
         Vec3 sk{std::max(w.size.x, 6.0f), 8, std::max(w.size.z, 6.0f)};
         part(e, room.get(), "Skirting", {w.at.x * 0.99f, kFloorY + 4, w.at.z * 0.99f}, boxMesh(sk),
@@ -118,12 +108,16 @@ void dressTable(Engine& e) {
 
 // ---- effects ----
 
-void dressEffects(Engine& e) {
-    const std::vector<Color> party = {{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.75f, 1, 1},
-                                      {0.5f, 1, 0.4f, 1},  {1, 0.5f, 0.95f, 1}, {1, 1, 1, 1}};
-    if (auto g = e.findPath("table_particales/Confetti")) {
-        g->transform().setPosition({0, 30, 0});
-        auto p = g->addComponent<ParticleSystem>();
+const std::vector<Color> kParty = {{1, 0.25f, 0.3f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.75f, 1, 1},
+                                   {0.5f, 1, 0.4f, 1},  {1, 0.5f, 0.95f, 1}, {1, 1, 1, 1}};
+
+}  // namespace
+
+void addEffect(GameObject& g) {
+    const std::string& name = g.name();
+    if (name == "Confetti") {
+        g.transform().setPosition({0, 30, 0});
+        auto p = g.addComponent<ParticleSystem>();
         p->emitBox = {60, 2, 100};
         p->direction = {0, -1, 0};
         p->speed = 3, p->spread = 0.6f, p->gravity = -3, p->drag = 1.2f;
@@ -131,78 +125,49 @@ void dressEffects(Engine& e) {
         p->startSize = p->endSize = 0.9f;
         p->round = false;
         p->endColor = {1, 1, 1, 0.6f};
-        p->palette = party;
-    }
-    if (auto g = e.findPath("table_particales/Sparks")) {
-        g->transform().setPosition({0, 1, 54});
-        auto p = g->addComponent<ParticleSystem>();
+        p->palette = kParty;
+    } else if (name == "Sparks") {
+        g.transform().setPosition({0, 1, 54});
+        auto p = g.addComponent<ParticleSystem>();
         p->emitBox = {18, 1, 2};
         p->speed = 22, p->spread = 0.45f, p->gravity = -20, p->drag = 0.6f;
         p->lifetime = 1.4f, p->burst = 160, p->rate = 40;
         p->startSize = 0.7f, p->endSize = 0.1f;
         p->startColor = {1, 0.95f, 0.6f, 1}, p->endColor = {1, 0.35f, 0.05f, 0};
-    }
-    if (auto g = e.findPath("table_particales/Streamers")) {
-        g->transform().setPosition({0, 0.5f, 0});
-        auto p = g->addComponent<ParticleSystem>();
+    } else if (name == "Streamers") {
+        g.transform().setPosition({0, 0.5f, 0});
+        auto p = g.addComponent<ParticleSystem>();
         p->emitBox = {64, 0.5f, 104};
         p->speed = 16, p->spread = 0.25f, p->gravity = -9, p->drag = 0.3f;
         p->lifetime = 2.5f, p->burst = 80, p->rate = 25;
         p->startSize = 1.4f, p->endSize = 0.8f;
         p->endColor = {1, 1, 1, 0};
-        p->palette = party;
-    }
-    if (auto g = e.findPath("Ball_effects/BallTrail")) {
-        auto p = g->addComponent<ParticleSystem>();
+        p->palette = kParty;
+    } else if (name == "BallTrail") {
+        auto p = g.addComponent<ParticleSystem>();
         p->followTag = "Balls";
         p->emitBox = {2, 2, 2};
         p->speed = 0.5f, p->spread = 1, p->gravity = 0.5f, p->drag = 2;
         p->lifetime = 0.7f, p->burst = 0, p->rate = 90;
         p->startSize = 1.6f, p->endSize = 0.2f;
         p->startColor = {1, 0.8f, 0.3f, 0.8f}, p->endColor = {1, 0.3f, 0.1f, 0};
+    } else {
+        log::error("content: no effect named " + name);
     }
 }
 
-// ---- the interface: sizes and anchors on the 1920 x 1080 frame ----
-
-void rect(Engine& e, const std::string& path, Vec3 size, Vec3 anchor = {}) {
-    auto g = e.findPath(path);
-    if (!g) return;
-    auto r = g->addComponent<UiRect>();
-    r->size = size;
-    r->anchor = anchor;
-}
-
-void picture(Engine& e, const std::string& path, const std::string& name) {
-    if (auto g = e.findPath(path))
-        if (auto img = g->getComponent<Image>()) img->picture = name;
-}
-
-void fontSize(Engine& e, const std::string& path, float size) {
-    if (auto g = e.findPath(path))
-        if (auto l = g->getComponent<TextLabel>()) l->fontSize = size;
-}
-
-void stick(Engine& e, const std::string& path, Vec3 anchor) {
-    auto g = e.findPath(path);
-    if (!g) return;
-    picture(e, path, "stick-base");
-    rect(e, path, {300, 300, 0}, anchor);
-    auto knob = e.createObject("Knob", g.get());
+void touchStick(Engine& e, GameObject& stick, Vec3 anchor) {
+    ui::rect(stick, {300, 300, 0}, anchor);
+    auto knob = e.createObject("Knob", &stick);
     knob->addComponent<Image>()->picture = "stick-knob";
 }
 
-// Puts an amount beside a coin with a clear gap whatever its number of digits: after the coin
-// (`after`) or before it. With `iconSize` the coin is a new picture at `at` (the label's own
-// place moves beside it); otherwise the label's parent is the coin.
-void coinAmount(Engine& e, const std::string& labelPath, Vec3 at, float iconSize, bool after) {
-    auto g = e.findPath(labelPath);
-    if (!g) return;
-    auto l = g->getComponent<TextLabel>();
+void coinAmount(Engine& e, GameObject& g, Vec3 at, float iconSize, bool after) {
+    auto l = g.getComponent<TextLabel>();
     float half = iconSize > 0 ? iconSize / 2 : 36, gap = 16, room = 320;
     Vec3 coin = at;
     if (iconSize > 0) {
-        auto icon = e.createObject("CoinIcon", g->transform().parent());
+        auto icon = e.createObject("CoinIcon", g.transform().parent());
         icon->transform().setLocalPosition(at);
         icon->addComponent<Image>()->picture = "coin";
         icon->addComponent<UiRect>()->size = {iconSize, iconSize, 0};
@@ -210,70 +175,21 @@ void coinAmount(Engine& e, const std::string& labelPath, Vec3 at, float iconSize
         coin = {};
     }
     float offset = half + gap + room / 2;
-    g->transform().setLocalPosition({coin.x + (after ? offset : -offset), coin.y, 0});
-    g->addComponent<UiRect>()->size = {room, l ? l->fontSize * 1.2f : 60, 0};
+    g.transform().setLocalPosition({coin.x + (after ? offset : -offset), coin.y, 0});
+    g.addComponent<UiRect>()->size = {room, l ? l->fontSize * 1.2f : 60, 0};
     if (l) l->align = after ? TextAlign::Left : TextAlign::Right;
 }
 
-void dressInterface(Engine& e) {
-    const Vec3 top{0, 1, 0}, topRight{1, 1, 0};
-    rect(e, "Canvas/HUD/TimerPanel", {220, 110, 0}, top);
-    fontSize(e, "Canvas/HUD/TimerPanel/Timer", 72);
-    // The team names stay under their score boxes on any window shape.
-    rect(e, "Canvas/HUD/TeamName", {320, 50, 0}, top);
-    rect(e, "Canvas/HUD/AITeamName", {320, 50, 0}, top);
-    rect(e, "Canvas/HUD/VersusGoals", {170, 110, 0}, top);
-    // Free kicks write "Player: 3 : 6" here, so their box is wider.
-    rect(e, "Canvas/HUD/TimerGoals", {330, 110, 0}, top);
-    rect(e, "Canvas/HUD/PlayerScore", {300, 100, 0}, top);
-    fontSize(e, "Canvas/HUD/PlayerScore", 64);
-    rect(e, "Canvas/HUD/NpcGoals", {170, 110, 0}, top);
-    fontSize(e, "Canvas/HUD/NpcGoals/NpcScore", 64);
-    rect(e, "Canvas/HUD/ShotsPanel", {280, 110, 0}, top);
-    rect(e, "Canvas/HUD/ShotClockPanel", {240, 80, 0}, top);
-    rect(e, "Canvas/HUD/TotalCoins", {}, topRight);
-    if (auto coins = e.findPath("Canvas/HUD/TotalCoins")) {
-        auto icon = e.createObject("CoinIcon", coins.get());
-        icon->transform().setLocalPosition({-70, 0, 0});
-        icon->addComponent<Image>()->picture = "coin";
-        icon->addComponent<UiRect>()->size = {56, 56, 0};
-    }
-    rect(e, "Canvas/Gameplay Buttons/PauseButton", {100, 100, 0}, topRight);
-    rect(e, "Canvas/Gameplay Buttons/InfoButton", {100, 100, 0}, topRight);
-    rect(e, "Canvas/Gameplay Buttons/SkipButton", {170, 90, 0}, topRight);
-    // A portrait window has no room beside the scores: the corner buttons drop a row, and
-    // the boost button sits between the sticks.
-    for (const char* p :
-         {"Canvas/Gameplay Buttons/PauseButton", "Canvas/Gameplay Buttons/InfoButton",
-          "Canvas/Gameplay Buttons/SkipButton"})
-        if (auto g = e.findPath(p)) g->getComponent<UiRect>()->portraitOffset = {0, -170, 0};
-    rect(e, "Canvas/Gameplay Buttons/BoostButton", {220, 90, 0}, {1, -1, 0});
-    rect(e, "Canvas/Gameplay Buttons/GoalBanner", {700, 180, 0});
-    stick(e, "Canvas/Joystick-Move-Region/MoveStick", {-1, -1, 0});
-    stick(e, "Canvas/Joystick-Aim-Region/AimStick", {1, -1, 0});
-    rect(e, "Canvas/ReadySet", {700, 200, 0});
-    rect(e, "Canvas/ControlsHint", {1040, 170, 0});
-    for (int n = 1; n <= 3; ++n) {
-        std::string path = "Canvas/CountDown" + std::to_string(n);
-        picture(e, path, "count" + std::to_string(n));
-        rect(e, path, {260, 260, 0});
-    }
-    rect(e, "Canvas/ObjectiveDialog", {1000, 520, 0});
-    rect(e, "Canvas/ObjectiveDialog/OkButton", {280, 110, 0});
-    for (const char* p :
-         {"Canvas/PausePanel", "Canvas/FailedPanel", "Canvas/CompletePanel", "Canvas/DrawPanel"})
-        rect(e, p, {1000, 620, 0});
-    // The reward counts up beside its coin.
-    coinAmount(e, "Canvas/CompletePanel/Coins", {-70, 40, 0}, 84, true);
-    // The loading panel covers any window shape; its spinner turns in the corner.
-    rect(e, "Canvas/LoadingPanel", {4000, 3000, 0});
-    if (auto loading = e.findPath("Canvas/LoadingPanel")) {
-        if (auto img = loading->getComponent<Image>()) img->color = {0.35f, 0.45f, 0.75f, 1};
-        auto spin = e.createObject("Spinner", loading.get());
-        spin->transform().setLocalPosition({0, -160, 0});
-        spin->addComponent<Image>()->picture = "loading";
-    }
+void loadingCover(Engine& e, GameObject& cover, bool spinner) {
+    ui::rect(cover, {4000, 3000, 0});
+    if (auto img = cover.getComponent<Image>()) img->color = {0.35f, 0.45f, 0.75f, 1};
+    if (!spinner) return;
+    auto spin = e.createObject("Spinner", &cover);
+    spin->transform().setLocalPosition({0, -160, 0});
+    spin->addComponent<Image>()->picture = "loading";
 }
+
+namespace {
 
 // ---- cars ----
 
@@ -282,79 +198,83 @@ struct CarShape {
     float bodyY;  // centre of the body, car-local (ground at -0.5)
     Vec3 cabin;
     float cabinZ;
-    float wheelR, wheelW, wheelbase, track;
-    Color color, trim;
+    float wheelR;
+    float wheelW;
+    float wheelbase;
+    float track;
+    Color color;
+    Color trim;
     int extra;  // 0 none, 1 spoiler, 2 pickup bed, 3 roll cage, 4 bonnet stripe
 };
 
 // Garage order: roadster, buggy, pickup, coupe, van, racer.
 const CarShape kShapes[6] = {
-    {{1.9f, 0.55f, 4.0f},
-     -0.02f,
-     {1.6f, 0.42f, 1.1f},
-     -0.5f,
-     0.4f,
-     0.36f,
-     2.7f,
-     1.9f,
-     {1.0f, 0.82f, 0.1f, 1},
-     {0.12f, 0.12f, 0.14f, 1},
-     4},
-    {{1.6f, 0.5f, 3.3f},
-     0.12f,
-     {1.4f, 0.6f, 1.3f},
-     -0.2f,
-     0.56f,
-     0.5f,
-     2.6f,
-     2.25f,
-     {0.5f, 0.92f, 0.15f, 1},
-     {0.15f, 0.15f, 0.15f, 1},
-     3},
-    {{2.0f, 0.7f, 4.3f},
-     0.05f,
-     {1.8f, 0.75f, 1.5f},
-     0.35f,
-     0.5f,
-     0.42f,
-     2.9f,
-     1.95f,
-     {1.0f, 0.48f, 0.1f, 1},
-     {0.2f, 0.2f, 0.22f, 1},
-     2},
-    {{1.95f, 0.58f, 4.1f},
-     -0.02f,
-     {1.6f, 0.55f, 2.0f},
-     -0.25f,
-     0.42f,
-     0.38f,
-     2.8f,
-     1.9f,
-     {0.92f, 0.2f, 0.72f, 1},
-     {0.95f, 0.95f, 0.95f, 1},
-     4},
-    {{2.0f, 0.8f, 4.2f},
-     0.1f,
-     {1.9f, 0.95f, 3.2f},
-     -0.3f,
-     0.42f,
-     0.38f,
-     2.9f,
-     1.95f,
-     {0.1f, 0.8f, 0.82f, 1},
-     {0.95f, 0.95f, 0.95f, 1},
-     0},
-    {{1.8f, 0.42f, 4.5f},
-     -0.08f,
-     {0.8f, 0.36f, 1.1f},
-     -0.2f,
-     0.45f,
-     0.5f,
-     3.0f,
-     1.95f,
-     {0.96f, 0.96f, 0.98f, 1},
-     {0.9f, 0.1f, 0.1f, 1},
-     1},
+    {.body = {1.9f, 0.55f, 4.0f},
+     .bodyY = -0.02f,
+     .cabin = {1.6f, 0.42f, 1.1f},
+     .cabinZ = -0.5f,
+     .wheelR = 0.4f,
+     .wheelW = 0.36f,
+     .wheelbase = 2.7f,
+     .track = 1.9f,
+     .color = {1.0f, 0.82f, 0.1f, 1},
+     .trim = {0.12f, 0.12f, 0.14f, 1},
+     .extra = 4},
+    {.body = {1.6f, 0.5f, 3.3f},
+     .bodyY = 0.12f,
+     .cabin = {1.4f, 0.6f, 1.3f},
+     .cabinZ = -0.2f,
+     .wheelR = 0.56f,
+     .wheelW = 0.5f,
+     .wheelbase = 2.6f,
+     .track = 2.25f,
+     .color = {0.5f, 0.92f, 0.15f, 1},
+     .trim = {0.15f, 0.15f, 0.15f, 1},
+     .extra = 3},
+    {.body = {2.0f, 0.7f, 4.3f},
+     .bodyY = 0.05f,
+     .cabin = {1.8f, 0.75f, 1.5f},
+     .cabinZ = 0.35f,
+     .wheelR = 0.5f,
+     .wheelW = 0.42f,
+     .wheelbase = 2.9f,
+     .track = 1.95f,
+     .color = {1.0f, 0.48f, 0.1f, 1},
+     .trim = {0.2f, 0.2f, 0.22f, 1},
+     .extra = 2},
+    {.body = {1.95f, 0.58f, 4.1f},
+     .bodyY = -0.02f,
+     .cabin = {1.6f, 0.55f, 2.0f},
+     .cabinZ = -0.25f,
+     .wheelR = 0.42f,
+     .wheelW = 0.38f,
+     .wheelbase = 2.8f,
+     .track = 1.9f,
+     .color = {0.92f, 0.2f, 0.72f, 1},
+     .trim = {0.95f, 0.95f, 0.95f, 1},
+     .extra = 4},
+    {.body = {2.0f, 0.8f, 4.2f},
+     .bodyY = 0.1f,
+     .cabin = {1.9f, 0.95f, 3.2f},
+     .cabinZ = -0.3f,
+     .wheelR = 0.42f,
+     .wheelW = 0.38f,
+     .wheelbase = 2.9f,
+     .track = 1.95f,
+     .color = {0.1f, 0.8f, 0.82f, 1},
+     .trim = {0.95f, 0.95f, 0.95f, 1},
+     .extra = 0},
+    {.body = {1.8f, 0.42f, 4.5f},
+     .bodyY = -0.08f,
+     .cabin = {0.8f, 0.36f, 1.1f},
+     .cabinZ = -0.2f,
+     .wheelR = 0.45f,
+     .wheelW = 0.5f,
+     .wheelbase = 3.0f,
+     .track = 1.95f,
+     .color = {0.96f, 0.96f, 0.98f, 1},
+     .trim = {0.9f, 0.1f, 0.1f, 1},
+     .extra = 1},
 };
 
 int shapeFromName(const std::string& name) {
@@ -369,16 +289,11 @@ int shapeFromName(const std::string& name) {
 
 }  // namespace
 
-void dressClubRoom(Engine& e) {
-    dressTable(e);
+void dressClubRoom(Engine& e, GameObject& table) {
+    dressTable(e, table);
 }
 
-void dressGameplayScene(Engine& e) {
-    dressEffects(e);
-    dressInterface(e);
-}
-
-void dressMainMenuScene(Engine& e) {
+void buildShowroom(Engine& e, GameObject& turntable, GameObject& menuBall) {
     // A showroom: plank floor, a plaster wall behind the turntable, the turntable itself.
     auto showroom = e.createObject("Showroom");
     part(e, showroom.get(), "Floor", {0, -0.55f, 0},
@@ -389,57 +304,10 @@ void dressMainMenuScene(Engine& e) {
     part(e, showroom.get(), "Rug", {0, -0.5f, 2},
          mesh("menu-rug", [] { return Mesh::plane(14, 14, 1); }),
          material("menu-rug", {0.16f, 0.22f, 0.35f, 1}, {}, 0.0f), false);
-    if (auto turntable = e.findPath("VehicleSelection/Turntable"))
-        part(e, turntable.get(), "Disc", {0, -0.45f, 0},
-             mesh("turntable", [] { return Mesh::cylinderY(3.6f, 0.25f, 40); }),
-             material("turntable", {0.2f, 0.22f, 0.26f, 1}, {}, 0.6f));
-    if (auto ball = e.findPath("MenuStuff/MenuBall")) dressBall(e, *ball, 0);
-
-    // Panels and controls of the menu on the 1920 x 1080 frame.
-    const Vec3 topRight{1, 1, 0}, bottomLeft{-1, -1, 0};
-    rect(e, "Canvas/MainMenu/TeamName", {640, 96, 0});
-    for (const char* p : {"Canvas/MainMenu/CoinBox", "Canvas/SelectionScene/CoinBox",
-                          "Canvas/LevelSelection/CoinBox"})
-        rect(e, p, {72, 72, 0}, topRight);
-    rect(e, "Canvas/SelectionScene/PriceTag", {72, 72, 0});
-    // Balances read leftwards from the corner coin; a price reads on from its coin.
-    for (const char* p : {"Canvas/MainMenu/CoinBox/Coins", "Canvas/SelectionScene/CoinBox/Coins",
-                          "Canvas/LevelSelection/CoinBox/Coins"})
-        coinAmount(e, p, {}, 0, false);
-    coinAmount(e, "Canvas/SelectionScene/PriceTag/Price", {}, 0, true);
-    rect(e, "Canvas/SelectionScene/BackButton", {220, 100, 0}, bottomLeft);
-    rect(e, "Canvas/LevelSelection/BackButton", {220, 100, 0}, bottomLeft);
-    rect(e, "Canvas/LevelSelection", {1560, 880, 0});
-    for (int i = 0; i < 6; ++i) {
-        std::string level = "Canvas/LevelSelection/LevelButtons/Level" + std::to_string(i);
-        rect(e, level, {320, 220, 0});
-        rect(e, level + "/Lock", {72, 72, 0});
-        if (auto lock = e.findPath(level + "/Lock"))
-            lock->transform().setLocalPosition({120, 70, 0});
-    }
-    for (const char* p : {"Canvas/ModePanel", "Canvas/ModeTypePanel", "Canvas/EnvironmentPanel"})
-        rect(e, p, {1500, 800, 0});
-    rect(e, "Canvas/SettingsDialog", {1000, 760, 0});
-    rect(e, "Canvas/SettingsDialog/MusicToggle", {120, 120, 0});
-    rect(e, "Canvas/SettingsDialog/SoundToggle", {120, 120, 0});
-    for (const char* p : {"Canvas/EnterNameError", "Canvas/NotEnoughCoins"})
-        rect(e, p, {1000, 480, 0});
-    rect(e, "Canvas/terms_Conditions", {1300, 860, 0});
-    rect(e, "Canvas/DailyReward/DailyRewardWindow", {1760, 960, 0});
-    picture(e, "Canvas/DailyReward/DailyRewardWindow", "panel-solid");
-    picture(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow", "panel-solid");
-    for (int d = 1; d <= 7; ++d) {
-        std::string day = "Canvas/DailyReward/DailyRewardWindow/Day" + std::to_string(d);
-        rect(e, day, {200, 220, 0});
-        rect(e, day + "/Icon", {100, 100, 0});
-    }
-    rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow", {900, 620, 0});
-    rect(e, "Canvas/DailyReward/DailyRewardWindow/PrizeWindow/PrizeImage", {160, 160, 0});
-    // The loading overlay covers any window shape.
-    rect(e, "Canvas/LoadingOverlay", {4000, 3000, 0});
-    if (auto loading = e.findPath("Canvas/LoadingOverlay"))
-        if (auto img = loading->getComponent<Image>()) img->color = {0.35f, 0.45f, 0.75f, 1};
-    rect(e, "Canvas/LoadingOverlay/Indicator", {160, 160, 0});
+    part(e, &turntable, "Disc", {0, -0.45f, 0},
+         mesh("turntable", [] { return Mesh::cylinderY(3.6f, 0.25f, 40); }),
+         material("turntable", {0.2f, 0.22f, 0.26f, 1}, {}, 0.6f));
+    dressBall(e, menuBall, 0);
 }
 
 void dressCar(Engine& e, GameObject& car, int style) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Math.h"
+
 namespace cs {
 class Engine;
 class GameObject;
@@ -12,13 +14,23 @@ namespace cs::content {
 inline constexpr int kFriendLivery = 6;
 inline constexpr int kOpponentLivery = 7;
 
-// Gives the built gameplay scene its effects and the interface's sizes and anchors.
-void dressGameplayScene(Engine& engine);
+// The goal celebration's effects and the ball's trail, on the object of that name:
+// "Confetti", "Sparks" and "Streamers" over the table, "BallTrail" behind the ball.
+void addEffect(GameObject& effect);
+// A touch stick's box, anchored to a window corner, and the knob on its base picture.
+void touchStick(Engine& engine, GameObject& stick, Vec3 anchor);
+// Puts the amount `label` shows beside a coin with a clear gap whatever its number of digits:
+// after the coin (`after`) or before it. With `iconSize` the coin is a new picture at `at`
+// (the label's own place moves beside it); otherwise the label's parent is the coin.
+void coinAmount(Engine& engine, GameObject& label, Vec3 at, float iconSize, bool after);
+// A loading cover over any window shape, with a spinner turning in the corner if asked.
+void loadingCover(Engine& engine, GameObject& cover, bool spinner);
 // The club room's look: felt, wooden cushions, netted goals, the table's frame and legs and
 // the room round it.
-void dressClubRoom(Engine& engine);
-// The menu's showroom round the garage turntable, its prop ball and the panels' sizes.
-void dressMainMenuScene(Engine& engine);
+void dressClubRoom(Engine& engine, GameObject& table);
+// The menu's showroom round the garage turntable: floor, back wall and rug, the turntable's
+// disc and the prop ball's look.
+void buildShowroom(Engine& engine, GameObject& turntable, GameObject& menuBall);
 // Body, cabin, wheels and trim under a car template's existing parts.
 void dressCar(Engine& engine, GameObject& carTemplateRoot, int style);
 void dressBall(Engine& engine, GameObject& ballTemplateRoot, int index);

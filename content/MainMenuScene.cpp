@@ -30,6 +30,8 @@
 namespace cs::content {
 namespace {
 
+const Vec3 kTopRight{1, 1, 0}, kBottomLeft{-1, -1, 0};
+
 // The coin bank and the sound manager live in the menu scene and survive every load.
 void buildServices(Engine& e) {
     auto bank = e.createObject("StoreScript");
@@ -86,9 +88,13 @@ struct MenuUi {
             b->addAction(target ? target : Ref<Component>(menu), operation, std::move(arg));
         return b;
     }
+    // The balance in a corner; it reads leftwards from its coin.
     Ref<TextLabel> coins(GameObject* parent) {
         auto c = panel(parent, "CoinBox", {760, 470, 0}, true, "coin");
-        return label(c.get(), "Coins", "0", {60, 0, 0}, 44);
+        ui::rect(c, {72, 72, 0}, kTopRight);
+        auto amount = label(c.get(), "Coins", "0", {60, 0, 0}, 44);
+        coinAmount(e, amount->gameObject(), {}, 0, false);
+        return amount;
     }
     // Lets a button hide the panel it sits on.
     Ref<ActiveSwitch> closer(GameObject& g) { return g.addComponent<ActiveSwitch>(); }
@@ -162,6 +168,7 @@ void buildMainMenuScene(Engine& e) {
     input->placeholder = "Type your team name";
     input->characterLimit = keys::team_name_characters;
     m->inputF = input;
+    ui::rect(nameBox, {640, 96, 0});
     auto play = ui.button(main.get(), "PlayButton", "PLAY", {0, -40, 0}, "showSelectionScene");
     auto pop = play->gameObject().addComponent<ButtonPop>();
     pop->upScale = {1.08f, 1.08f, 1};
@@ -205,15 +212,22 @@ void buildMainMenuScene(Engine& e) {
                        ->gameObject()
                        .self();
     auto price = ui.panel(selection.get(), "PriceTag", {0, -270, 0}, true, "coin");
+    ui::rect(price, {72, 72, 0});
     g->costOfPlayer = price;
+    // A price reads on from its coin.
     g->costOfPlayerText = ui.label(price.get(), "Price", "0", {60, 0, 0}, 48);
-    ui.button(selection.get(), "BackButton", "BACK", {-760, -440, 0}, "backFromLevelSelection");
+    coinAmount(e, g->costOfPlayerText->gameObject(), {}, 0, true);
+    ui::rect(
+        ui.button(selection.get(), "BackButton", "BACK", {-760, -440, 0}, "backFromLevelSelection")
+            ->gameObject(),
+        {220, 100, 0}, kBottomLeft);
     m->SScene = ui.coins(selection.get());
     auto broke = ui::modal(ui.panel(cv, "NotEnoughCoins", {}, false));
     ui.label(broke.get(), "Message", "Not enough coins!", {0, 80, 0}, 64);
     ui.button(broke.get(), "CloseButton", "OK", {0, -120, 0}, "SetActive", OpArg{false},
               ui.closer(*broke));
     g->notEnoughCoins = broke;
+    ui::rect(broke, {1000, 480, 0});
 
     // Mode, mode type and levels.
     auto mode = ui::modal(ui.panel(cv, "ModePanel", {}, false));
@@ -221,6 +235,7 @@ void buildMainMenuScene(Engine& e) {
     ui.button(mode.get(), "CareerButton", "CAREER", {0, 40, 0}, "ModeTypeSelectionScene", {}, g);
     ui.button(mode.get(), "BackButton", "BACK", {0, -300, 0}, "BackFormModeSeltion", {}, g);
     g->ModeScene = mode;
+    ui::rect(mode, {1500, 800, 0});
     auto modeType = ui::modal(ui.panel(cv, "ModeTypePanel", {}, false));
     ui.label(modeType.get(), "Title", "CAREER", {0, 300, 0}, 72);
     auto levels = ui.button(modeType.get(), "LevelsButton", "LEVELS", {0, 40, 0}, "SetActive",
@@ -228,11 +243,13 @@ void buildMainMenuScene(Engine& e) {
     levels->addAction(m, "showLevelSelection");
     ui.button(modeType.get(), "BackButton", "BACK", {0, -300, 0}, "BackFromTypeSelection", {}, g);
     g->ModeTypeSelection = modeType;
+    ui::rect(modeType, {1500, 800, 0});
 
     auto levelSelection = ui::modal(ui.panel(cv, "LevelSelection", {}, false));
     m->levelSelection = levelSelection;
     ui.label(levelSelection.get(), "Title", "SELECT A LEVEL", {0, 380, 0}, 72);
     auto levelPanelSwitch = ui.closer(*levelSelection);
+    ui::rect(levelSelection, {1560, 880, 0});
     auto buttons = ui.group(levelSelection.get(), "LevelButtons", true);
     m->levelsParent = buttons;
     const char* kinds[] = {"FREE KICK", "VERSUS", "VERSUS", "FREE KICK", "VERSUS", "VERSUS"};
@@ -241,7 +258,8 @@ void buildMainMenuScene(Engine& e) {
         auto b = e.createObject("Level" + std::to_string(i), buttons.get());
         b->transform().setLocalPosition(at);
         b->addComponent<Image>()->picture = "button";
-        ui.panel(b.get(), "Lock", {0, 0, 0}, true, "lock");  // the lock overlay comes first
+        // The lock overlay comes first; it sits in the button's corner.
+        ui::rect(ui.panel(b.get(), "Lock", {120, 70, 0}, true, "lock"), {72, 72, 0});
         ui.label(b.get(), "Label", std::to_string(i + 1), {0, 20, 0}, 72);
         ui.label(b.get(), "Kind", kinds[i], {0, -50, 0}, 28);
         auto button = b->addComponent<Button>();
@@ -249,10 +267,13 @@ void buildMainMenuScene(Engine& e) {
         button->addAction(m, "selectLevel", OpArg{int32_t{i}});
         // The level panel makes way for the table panel or the name error it leads to.
         button->addAction(levelPanelSwitch, "SetActive", OpArg{false});
+        ui::rect(b, {320, 220, 0});
         m->Levels.push_back(b);
     }
-    ui.button(levelSelection.get(), "BackButton", "BACK", {-760, -440, 0},
-              "backFromLevelSelection");
+    ui::rect(ui.button(levelSelection.get(), "BackButton", "BACK", {-760, -440, 0},
+                       "backFromLevelSelection")
+                 ->gameObject(),
+             {220, 100, 0}, kBottomLeft);
     m->LS_Scene = ui.coins(levelSelection.get());
 
     auto environments = ui::modal(ui.panel(cv, "EnvironmentPanel", {}, false));
@@ -269,6 +290,7 @@ void buildMainMenuScene(Engine& e) {
     ui.button(environments.get(), "BackButton", "BACK", {0, -300, 0},
               "BackFromEnvironmentSelection", {}, g);
     g->EnvironmentScene = environments;
+    ui::rect(environments, {1500, 800, 0});
 
     // Settings.
     auto settings = ui::modal(ui.panel(cv, "SettingsDialog", {}, false));
@@ -279,27 +301,32 @@ void buildMainMenuScene(Engine& e) {
                          ->gameObject()
                          .getComponent<Image>();
     m->musicButton->picture = "sound-on";
+    ui::rect(m->musicButton->gameObject(), {120, 120, 0});
     ui.label(settings.get(), "SoundLabel", "Sound", {-200, -60, 0});
     m->soundButton = ui.button(settings.get(), "SoundToggle", "", {200, -60, 0}, "SoundToggle")
                          ->gameObject()
                          .getComponent<Image>();
     m->soundButton->picture = "sound-on";
+    ui::rect(m->soundButton->gameObject(), {120, 120, 0});
     ui.button(settings.get(), "BackButton", "BACK", {0, -300, 0}, "BackFromSettings");
+    ui::rect(settings, {1000, 760, 0});
 
     auto nameError = ui::modal(ui.panel(cv, "EnterNameError", {}, false));
     ui.label(nameError.get(), "Message", "Type your team name first.", {0, 80, 0}, 56);
     ui.button(nameError.get(), "OkButton", "OK", {0, -120, 0}, "NameErrorOK");
     m->EnterNameError = nameError;
+    ui::rect(nameError, {1000, 480, 0});
 
     auto terms = ui::modal(ui.panel(cv, "terms_Conditions", {}, false));
     ui.label(terms.get(), "Message", "Terms and conditions", {0, 200, 0}, 64);
     m->terms_Conditions = terms;
     buildConsentControls(e, *terms, *buildAdManager(e, m));
+    ui::rect(terms, {1300, 860, 0});
 
     // Daily reward: the panel's first child is its window.
     auto daily = ui.group(cv, "DailyReward", true);
     auto reward = daily->addComponent<DailyRewardHandler>();
-    auto window = ui::modal(ui.panel(daily.get(), "DailyRewardWindow", {}, false));
+    auto window = ui::modal(ui.panel(daily.get(), "DailyRewardWindow", {}, false, "panel-solid"));
     ui.label(window.get(), "Title", "DAILY REWARD", {0, 360, 0}, 72);
     reward->prizes = {{50, "Coins", "coin"},  {75, "Coins", "coin"},
                       {100, "Coins", "coin"}, {0, "a golden whistle", "whistle"},
@@ -310,8 +337,10 @@ void buildMainMenuScene(Engine& e) {
         const DailyPrize& p = reward->prizes[size_t(d)];
         auto tile = ui.panel(window.get(), "Day" + std::to_string(d + 1),
                              {-690.0f + 230.0f * d, 120, 0}, true);
+        ui::rect(tile, {200, 220, 0});
         ui.label(tile.get(), "Label", "DAY " + std::to_string(d + 1), {0, 68, 0}, 30);
         auto icon = ui.panel(tile.get(), "Icon", {0, 2, 0}, true, p.picture.c_str());
+        ui::rect(icon, {100, 100, 0});
         reward->dayImages.push_back(icon->getComponent<Image>());
         ui.label(tile.get(), "Amount", p.amount >= 1 ? std::to_string(p.amount) : "WHISTLE",
                  {0, -66, 0}, 34);
@@ -321,16 +350,20 @@ void buildMainMenuScene(Engine& e) {
         ui.button(window.get(), "ClaimButton", "CLAIM", {0, -140, 0}, "ClaimReward", {}, reward);
     ui.button(window.get(), "CloseButton", "CLOSE", {0, -340, 0}, "SetActive", OpArg{false},
               ui.closer(*window));
-    auto prize = ui::modal(ui.panel(window.get(), "PrizeWindow", {0, 0, 0}, false));
+    ui::rect(window, {1760, 960, 0});
+    auto prize = ui::modal(ui.panel(window.get(), "PrizeWindow", {0, 0, 0}, false, "panel-solid"));
     reward->prizeWindow = prize;
-    reward->prizeImage =
-        ui.panel(prize.get(), "PrizeImage", {0, 100, 0}, true, "coin")->getComponent<Image>();
+    auto prizeImage = ui.panel(prize.get(), "PrizeImage", {0, 100, 0}, true, "coin");
+    ui::rect(prizeImage, {160, 160, 0});
+    reward->prizeImage = prizeImage->getComponent<Image>();
     reward->prizeText = ui.label(prize.get(), "PrizeText", "", {0, -60, 0}, 56);
     ui.button(prize.get(), "OkButton", "OK", {0, -220, 0}, "SetActive", OpArg{false},
               ui.closer(*prize));
+    ui::rect(prize, {900, 620, 0});
 
     // The loading overlay draws over everything else.
     auto loading = ui::modal(ui.panel(cv, "LoadingOverlay", {}, false));
+    loadingCover(e, *loading, false);
     ui.label(loading.get(), "Label", "Loading...", {0, -160, 0}, 64);
     auto spinner = ui.panel(loading.get(), "Indicator", {0, 40, 0}, true, "loading1");
     auto bar = spinner->addComponent<LoadingImageBar>();
@@ -338,9 +371,10 @@ void buildMainMenuScene(Engine& e) {
     bar->l2 = "loading2";
     bar->l3 = "loading3";
     bar->l4 = "loading4";
+    ui::rect(spinner, {160, 160, 0});
     m->loadingImage = loading;
 
-    dressMainMenuScene(e);
+    buildShowroom(e, *turntable, *prop);
 }
 
 }  // namespace cs::content

@@ -124,11 +124,12 @@ void buildBallReturn(Engine& e, GameObject& table) {
     cars->addComponent<RespawnPlayer>();
     // A ball knocked over the cushions is caught round the table, clear of the pockets.
     struct Slab {
-        Vec3 at, size;
-    } slabs[] = {{{-140, 0, 0}, {204, 12, 600}},
-                 {{140, 0, 0}, {204, 12, 600}},
-                 {{0, 0, -160}, {76, 12, 207}},
-                 {{0, 0, 160}, {76, 12, 207}}};
+        Vec3 at;
+        Vec3 size;
+    } slabs[] = {{.at = {-140, 0, 0}, .size = {204, 12, 600}},
+                 {.at = {140, 0, 0}, .size = {204, 12, 600}},
+                 {.at = {0, 0, -160}, .size = {76, 12, 207}},
+                 {.at = {0, 0, 160}, .size = {76, 12, 207}}};
     for (const Slab& s : slabs) {
         auto ring = trigger(e, nullptr, "BallOutOfBounds", s.at + Vec3{0, -8, 0}, s.size);
         ring->addComponent<RespawnBallOutOfBounds>();
@@ -217,13 +218,7 @@ void dressRoom(Engine& e) {
          material("pool-carpet", {0.12f, 0.2f, 0.16f, 1}, {}, 0.0f), false);
     auto panelling = material("panelling", {0.62f, 0.45f, 0.38f, 1}, "wood-walnut", 0.35f);
     auto paper = material("wallpaper", {0.38f, 0.12f, 0.1f, 1}, "plaster", 0.05f);
-    const struct {
-        Vec3 at, size;
-    } walls[] = {{{0, 60, 260}, {520, 260, 4}},
-                 {{0, 60, -260}, {520, 260, 4}},
-                 {{260, 60, 0}, {4, 260, 520}},
-                 {{-260, 60, 0}, {4, 260, 520}}};
-    for (const auto& w : walls) {
+    for (const auto& w : roomWalls(60, 260)) {
         part(e, room.get(), "Wall", w.at, boxMesh(w.size), paper, false);
         // Wainscot panels up to the dado rail.
         Vec3 low{std::max(w.size.x, 6.0f), 50, std::max(w.size.z, 6.0f)};

@@ -38,4 +38,15 @@ Ref<Button> button(Engine& e, GameObject* parent, const std::string& name, const
     return g->addComponent<Button>();
 }
 
+Ref<UiRect> rect(GameObject& g, Vec3 size, Vec3 anchor) {
+    auto r = g.addComponent<UiRect>();
+    r->size = size;
+    r->anchor = anchor;
+    return r;
+}
+
+Ref<UiRect> rect(const Ref<GameObject>& g, Vec3 size, Vec3 anchor) {
+    return rect(*g, size, anchor);
+}
+
 }  // namespace cs::content::ui

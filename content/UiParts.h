@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiRect.h"
 
 // Small builders for interface objects; positions are in the 1920 x 1080 reference frame.
 namespace cs::content::ui {
@@ -19,5 +20,10 @@ Ref<GameObject> modal(Ref<GameObject> g);
 // A button with a text label child named "Label" (none for empty text).
 Ref<Button> button(Engine& e, GameObject* parent, const std::string& name, const std::string& text,
                    Vec3 at);
+
+// Gives `g` a box of `size` on the 1920 x 1080 frame, anchored to a window edge or corner
+// ({-1..1, -1..1}; the centre unless told).
+Ref<UiRect> rect(GameObject& g, Vec3 size, Vec3 anchor = {});
+Ref<UiRect> rect(const Ref<GameObject>& g, Vec3 size, Vec3 anchor = {});
 
 }  // namespace cs::content::ui

@@ -58,6 +58,13 @@ Ref<GameObject> part(Engine& e, GameObject* parent, const std::string& name, Vec
     return g;
 }
 
+std::array<RoomWall, 4> roomWalls(float centreY, float height) {
+    return {{{.at = {0, centreY, 260}, .size = {520, height, 4}},
+             {.at = {0, centreY, -260}, .size = {520, height, 4}},
+             {.at = {260, centreY, 0}, .size = {4, height, 520}},
+             {.at = {-260, centreY, 0}, .size = {4, height, 520}}}};
+}
+
 Vec3 colliderSize(GameObject& g) {
     auto c = g.getComponent<BoxCollider>();
     return c ? c->size : Vec3{1, 1, 1};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,13 @@ void draw(GameObject& g, std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat,
           bool shadows = true);
 Ref<GameObject> part(Engine& e, GameObject* parent, const std::string& name, Vec3 at,
                      std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat, bool shadows = true);
+// One of the four walls of a room round the table, 520 across and 260 out from its middle.
+struct RoomWall {
+    Vec3 at;
+    Vec3 size;
+};
+// The far, near, right and left walls, `height` tall with their middles at `centreY`.
+std::array<RoomWall, 4> roomWalls(float centreY, float height);
 // The size of the object's box collider, or a unit cube.
 Vec3 colliderSize(GameObject& g);
 

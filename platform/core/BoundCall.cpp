@@ -34,14 +34,20 @@ void visitCalls(FieldVisitor& v, const char* name, std::vector<BoundCall>& calls
     v.visit(name, targets);
 }
 
+const OperationInfo* resolveCall(const BoundCall& call) {
+    if (!call.target) return nullptr;
+    const auto* type = TypeRegistry::instance().find(call.target->typeName());
+    const OperationInfo* op = type ? type->findOperation(call.operation) : nullptr;
+    return op && argFits(op->arg, call.arg) ? op : nullptr;
+}
+
 void invokeAll(const std::vector<BoundCall>& calls, const std::string& context) {
     // A copy: a call may load a scene or rebuild the list it came from.
     auto copy = calls;
     for (const auto& c : copy) {
         if (!c.target) continue;
-        const auto* type = TypeRegistry::instance().find(c.target->typeName());
-        const OperationInfo* op = type ? type->findOperation(c.operation) : nullptr;
-        if (!op || !argFits(op->arg, c.arg)) {
+        const OperationInfo* op = resolveCall(c);
+        if (!op) {
             log::error(context + ": " + c.target->typeName() + " has no operation " + c.operation +
                        " for that argument");
             continue;

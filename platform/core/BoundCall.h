@@ -24,6 +24,10 @@ void addCall(std::vector<BoundCall>& calls, Ref<Component> target, std::string o
 // Lists the calls' targets as one field of references, so template copies remap them.
 void visitCalls(FieldVisitor& v, const char* name, std::vector<BoundCall>& calls);
 
+// The operation a call runs on its target: null when the target is unset or gone, or has no
+// operation of that name taking the call's argument.
+const OperationInfo* resolveCall(const BoundCall& call);
+
 // Runs each call whose target is alive, in order; a call the target cannot take logs an error
 // naming `context`.
 void invokeAll(const std::vector<BoundCall>& calls, const std::string& context);
@@ -35,6 +39,7 @@ public:
     size_t size() const override { return calls_.size(); }
     std::shared_ptr<Object> get(size_t i) const override;
     bool set(size_t i, const std::shared_ptr<Object>& target) override;
+    const std::vector<BoundCall>& calls() const { return calls_; }
 
 private:
     std::vector<BoundCall>& calls_;

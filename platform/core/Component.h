@@ -32,7 +32,10 @@ public:
 
     virtual const char* typeName() const = 0;
     virtual std::shared_ptr<Component> clone() const = 0;
-    // Lists the fields in declaration order, for reflection and template copies.
+    // Lists the fields in declaration order, for reflection and template copies. Every Ref
+    // (and list of Refs or bound calls) a component holds must be listed: a copy remaps only
+    // the listed ones, so an unlisted one would keep pointing into the original tree. The
+    // content integrity test checks this for every component the scenes use.
     virtual void fields(FieldVisitor&) {}
 
     GameObject& gameObject() const { return *owner_; }

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "platform/core/Log.h"
+#include "platform/core/MemoryPrefsStore.h"
 #include "platform/core/StaticRef.h"
 
 namespace cs {
@@ -28,21 +28,6 @@ Engine* currentEngine = nullptr;
 // Waits compare accumulated float frame times; allow for their rounding so that sixty frames
 // of 1/60 s make one second.
 constexpr double kTimeTolerance = 1e-6;
-
-class InMemoryPrefs final : public PrefsStore {
-public:
-    std::optional<PrefValue> get(std::string_view key) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return std::nullopt;
-        return it->second;
-    }
-    void set(std::string_view key, const PrefValue& value) override {
-        values_[std::string(key)] = value;
-    }
-
-private:
-    std::map<std::string, PrefValue, std::less<>> values_;
-};
 
 void collectTree(const std::shared_ptr<GameObject>& root,
                  std::vector<std::shared_ptr<GameObject>>& out) {
@@ -136,7 +121,7 @@ bool Engine::exists() {
 
 PrefsStore& Engine::prefs() {
     if (prefs_) return *prefs_;
-    if (!fallbackPrefs_) fallbackPrefs_ = std::make_unique<InMemoryPrefs>();
+    if (!fallbackPrefs_) fallbackPrefs_ = std::make_unique<MemoryPrefsStore>();
     return *fallbackPrefs_;
 }
 

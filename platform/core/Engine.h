@@ -120,6 +120,8 @@ public:
     std::vector<Ref<T>> findObjectsOfType(bool includeInactive = false) const;
     template <class T>
     Ref<T> findObjectOfType(bool includeInactive = false) const;
+    // Template roots made this run, in creation order.
+    const std::vector<std::shared_ptr<GameObject>>& templates() const { return templates_; }
     // Root objects of the scene (and survivors) in creation order.
     std::vector<Ref<GameObject>> roots() const;
     // Live scene components in creation order.

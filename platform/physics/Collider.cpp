@@ -7,16 +7,13 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsImpl.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace cs {
 namespace {
-
-btVector3 toBt(Vec3 v) {
-    return btVector3(v.x, v.y, v.z);
-}
 
 Vec3 absolute(Vec3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};

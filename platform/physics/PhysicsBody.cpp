@@ -2,19 +2,12 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsImpl.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace cs {
 namespace {
-
-btVector3 toBt(Vec3 v) {
-    return btVector3(v.x, v.y, v.z);
-}
-
-Vec3 fromBt(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
 
 void settingsChanged(PhysicsBody::Impl& b) {
     if (b.world) b.world->impl().bodyChanged(b);

@@ -8,32 +8,13 @@
 #include <tuple>
 
 #include "platform/core/Log.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsImpl.h"
 
 namespace cs {
 namespace {
-
-btVector3 toBt(Vec3 v) {
-    return btVector3(v.x, v.y, v.z);
-}
-
-Vec3 fromBt(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-
-btQuaternion toBt(Quat q) {
-    return btQuaternion(q.x, q.y, q.z, q.w);
-}
-
-Quat fromBt(const btQuaternion& q) {
-    return Quat{q.x(), q.y(), q.z(), q.w()}.normalized();
-}
-
-btTransform pose(Vec3 p, Quat q) {
-    return btTransform(toBt(q), toBt(p));
-}
 
 // Broadphase groups. Queries use Bullet's default group (bit 0), so every mask keeps it.
 constexpr int kDynamicGroup = 1 << 0;

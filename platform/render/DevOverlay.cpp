@@ -8,36 +8,46 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <variant>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldAccess.h"
 #include "platform/render/GlContext.h"
 
 namespace cs {
 namespace {
 
-// Edits one component's fields with ImGui widgets.
-class FieldEditor final : public FieldVisitor {
-public:
-    void visit(const char* n, int32_t& v) override { ImGui::DragInt(n, &v); }
-    void visit(const char* n, float& v) override { ImGui::DragFloat(n, &v, 0.05f); }
-    void visit(const char* n, bool& v) override { ImGui::Checkbox(n, &v); }
-    void visit(const char* n, std::string& v) override {
-        std::array<char, 256> buf{};
-        v.copy(buf.data(), buf.size() - 1);
-        if (ImGui::InputText(n, buf.data(), buf.size())) v = buf.data();
-    }
-    void visit(const char* n, Vec3& v) override { ImGui::DragFloat3(n, &v.x, 0.05f); }
-    void visit(const char* n, RefSlot& slot) override {
-        auto o = slot.get();
-        auto* g = o ? dynamic_cast<GameObject*>(o.get()) : nullptr;
-        auto* c = o ? dynamic_cast<Component*>(o.get()) : nullptr;
-        std::string what = g ? g->path() : c ? c->gameObject().path() : "none";
-        ImGui::Text("%s -> %s", n, what.c_str());
-    }
-    void visit(const char* n, RefListSlot& list) override {
-        ImGui::Text("%s [%zu]", n, list.size());
-    }
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// Edits one field of a component with an ImGui widget; lists are left to the console.
+void editField(const char* n, FieldRef field) {
+    std::visit(Overloaded{
+                   [&](int32_t* v) { ImGui::DragInt(n, v); },
+                   [&](float* v) { ImGui::DragFloat(n, v, 0.05f); },
+                   [&](bool* v) { ImGui::Checkbox(n, v); },
+                   [&](std::string* v) {
+                       std::array<char, 256> buf{};
+                       v->copy(buf.data(), buf.size() - 1);
+                       if (ImGui::InputText(n, buf.data(), buf.size())) *v = buf.data();
+                   },
+                   [&](Vec3* v) { ImGui::DragFloat3(n, &v->x, 0.05f); },
+                   [&](RefSlot* slot) {
+                       auto o = slot->get();
+                       auto* g = o ? dynamic_cast<GameObject*>(o.get()) : nullptr;
+                       auto* c = o ? dynamic_cast<Component*>(o.get()) : nullptr;
+                       std::string what = g ? g->path() : c ? c->gameObject().path() : "none";
+                       ImGui::Text("%s -> %s", n, what.c_str());
+                   },
+                   [&](RefListSlot* list) { ImGui::Text("%s [%zu]", n, list->size()); },
+                   [](auto*) {},
+               },
+               field);
+}
 
 }  // namespace
 
@@ -138,12 +148,11 @@ void DevOverlay::draw(Engine& engine, float frameSeconds) {
         if (ImGui::Checkbox("active", &active)) g->setActive(active);
         Vec3 p = g->transform().localPosition();
         if (ImGui::DragFloat3("position", &p.x, 0.1f)) g->transform().setLocalPosition(p);
-        FieldEditor editor;
         for (const auto& c : g->components()) {
             if (!c->alive()) continue;
             ImGui::PushID(c.get());
             if (ImGui::CollapsingHeader(c->typeName(), ImGuiTreeNodeFlags_DefaultOpen))
-                c->fields(editor);
+                forEachField(*c, editField);
             ImGui::PopID();
         }
     }

@@ -6,7 +6,6 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/vehicle/BrakeZone.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -17,6 +16,16 @@ namespace {
 std::function<Ref<GameObject>()>& targetProvider() {
     static std::function<Ref<GameObject>()> provider;
     return provider;
+}
+
+// Every enabled driver, so each can see which others are inside its detector.
+std::vector<VehicleAIController*>& liveDrivers() {
+    static std::vector<VehicleAIController*> drivers;
+    return drivers;
+}
+
+void forget(VehicleAIController* d) {
+    std::erase(liveDrivers(), d);
 }
 
 // Full lock once the target is this far off the nose (degrees).
@@ -91,34 +100,32 @@ void VehicleAIController::onStart() {
     noticed_.clear();
     progressFrom_ = transform().position();
     vehicle_ = gameObject().getComponent<VehicleController>();
-    makeDetector();
+    detectorRange_ = detectorRadius / kDetectorRadiusPerUnit;
     if (!chaseTarget && targetProvider()) chaseTarget = targetProvider()();
 }
 
-void VehicleAIController::makeDetector() {
-    float radius = detectorRadius / kDetectorRadiusPerUnit;
-    // A copied car brings the detector of its original along.
-    detector_ = nullptr;
-    if (GameObject* existing = gameObject().findChild("Detector"))
-        detector_ = existing->getComponent<SphereCollider>();
-    if (detector_) {
-        detector_->setTrigger(true);
-        detector_->setRadius(radius);
-        return;
+void VehicleAIController::onEnable() {
+    if (std::find(liveDrivers().begin(), liveDrivers().end(), this) == liveDrivers().end())
+        liveDrivers().push_back(this);
+}
+
+VehicleAIController::~VehicleAIController() {
+    forget(this);
+}
+
+void VehicleAIController::noticeDrivers() {
+    noticed_.clear();
+    Vec3 at = transform().position();
+    for (VehicleAIController* d : liveDrivers()) {
+        if (d == this || &d->engine() != &engine() || !d->isActiveAndEnabled()) continue;
+        if (flatDistance(d->transform().position(), at) <= detectorRange_)
+            noticed_.push_back(d->self<VehicleAIController>());
     }
-    auto child = engine().createObject("Detector", &gameObject());
-    // Configured while inactive so the world never sees a solid half-unit sphere.
-    child->setActive(false);
-    detector_ = child->addComponent<SphereCollider>();
-    detector_->isTrigger = true;
-    detector_->radius = radius;
-    child->setActive(true);
 }
 
 void VehicleAIController::onDisable() {
-    // Overlaps are dropped silently while disabled; they enter again when it is back.
+    forget(this);
     noticed_.clear();
-    noticedColliders_.clear();
     if (!vehicle_) vehicle_ = gameObject().getComponent<VehicleController>();
     if (vehicle_) vehicle_->setInputs(0, 0, 1);
     blockedTime_ = 0;
@@ -126,15 +133,6 @@ void VehicleAIController::onDisable() {
 }
 
 void VehicleAIController::onTriggerEnter(Collider& other) {
-    // Another driver's car inside the detector (its solid shape, not its own detector).
-    if (!other.isTrigger)
-        if (auto body = other.attachedBody())
-            if (auto driver = body->gameObject().getComponent<VehicleAIController>();
-                driver && driver.get() != this) {
-                noticed_.push_back(driver);
-                noticedColliders_.push_back(other.self<Collider>());
-                return;
-            }
     Ref<BrakeZone> zone = other.gameObject().getComponentInParent<BrakeZone>();
     if (!zone) return;
     for (auto& z : zones_)
@@ -146,12 +144,6 @@ void VehicleAIController::onTriggerEnter(Collider& other) {
 }
 
 void VehicleAIController::onTriggerExit(Collider& other) {
-    for (size_t i = 0; i < noticedColliders_.size(); ++i)
-        if (noticedColliders_[i].get() == &other) {
-            noticed_.erase(noticed_.begin() + static_cast<long>(i));
-            noticedColliders_.erase(noticedColliders_.begin() + static_cast<long>(i));
-            return;
-        }
     for (auto it = zones_.begin(); it != zones_.end(); ++it)
         if (it->collider.get() == &other) {
             if (--it->overlaps <= 0) zones_.erase(it);
@@ -160,7 +152,7 @@ void VehicleAIController::onTriggerExit(Collider& other) {
 }
 
 void VehicleAIController::updateZoneLimit() {
-    // The detector sphere reaches well beyond the car, so only zones holding the car count.
+    // A zone counts while it holds the car's position, not merely touches its body.
     std::erase_if(zones_, [](const ZoneContact& z) { return !z.collider || !z.zone; });
     zoneLimit_ = 0;
     zonesInside_ = 0;
@@ -283,6 +275,7 @@ void VehicleAIController::onPhysicsStep() {
     float steer = std::clamp(angle / kFullLockAngle, -1.0f, 1.0f);
     // Straight behind, keep turning the way it already turns rather than flip-flopping.
     if (std::fabs(angle) > 150 && lastSteer_ != 0) steer = std::copysign(1.0f, lastSteer_);
+    noticeDrivers();
     steer = avoidTeamMates(steer);
     lastSteer_ = steer;
 

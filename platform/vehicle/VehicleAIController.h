@@ -10,7 +10,6 @@ namespace cs {
 class BrakeZone;
 class Collider;
 class VehicleController;
-class SphereCollider;
 
 // Computer driver of a car: steers its VehicleController towards the chase target up to the
 // maximum speed, keeps to brake zones, and backs off when blocked.
@@ -51,12 +50,16 @@ public:
     // The game registers where a starting driver takes its target from (the ball in play).
     static void setTargetProvider(std::function<Ref<GameObject>()> provider);
 
+    ~VehicleAIController() override;
+
     // Speed limit from brake zones the car is inside, or 0 for none (km/h).
     float zoneSpeedLimit() const { return zoneLimit_; }
     // The speed it drives at now, in units per second.
     float speedLimit() const;
-    // The trigger sphere on the child object "Detector", made when the driver starts.
-    Ref<SphereCollider> detector() const { return detector_; }
+    // Radius of the sphere round the car in which it notices other drivers (units), sized from
+    // detectorRadius when the driver starts. A distance test, not a physics shape: the cars are
+    // few, and a big trigger sphere cost more than the rest of the physics step.
+    float detectorRange() const { return detectorRange_; }
     // Backing away from something it was stuck against.
     bool reversing() const { return reverseTime_ > 0; }
     // Where it steers now (world), and how many drivers of its own side its detector holds.
@@ -64,6 +67,7 @@ public:
     int noticedTeamMates() const;
 
 protected:
+    void onEnable() override;
     void onStart() override;
     void onDisable() override;
     void onPhysicsStep() override;
@@ -74,10 +78,10 @@ private:
     struct ZoneContact {
         Ref<Collider> collider;
         Ref<BrakeZone> zone;
-        int overlaps = 0;  // the car's body and its detector each report their own
+        int overlaps = 0;  // each of the car's shapes reports its own
     };
 
-    void makeDetector();
+    void noticeDrivers();
     void updateZoneLimit();
     Vec3 perceivedTarget(float dt);
     Vec3 approachPoint(Vec3 target) const;
@@ -85,7 +89,7 @@ private:
     float avoidTeamMates(float steer) const;
 
     Ref<VehicleController> vehicle_;
-    Ref<SphereCollider> detector_;
+    float detectorRange_ = 0;
     std::vector<ZoneContact> zones_;
     float zoneLimit_ = 0;
     int zonesInside_ = 0;
@@ -102,7 +106,6 @@ private:
     float reversedFor_ = 0;                          // into the current back-off
     int retries_ = 0;                                // back-offs in quick succession
     std::vector<Ref<VehicleAIController>> noticed_;  // other drivers inside the detector
-    std::vector<Ref<Collider>> noticedColliders_;    // which of their shapes, entry for entry
 };
 
 }  // namespace cs

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
 #include <sstream>
 
+#include "app/ConsoleCommands.h"
 #include "app/ScriptLexer.h"
 #include "app/ScriptRunner.h"
 #include "app/ValueFormat.h"
-#include "platform/store/MemoryPrefsStore.h"
+#include "platform/core/MemoryPrefsStore.h"
 
 using namespace cs;
 
@@ -226,6 +229,117 @@ TEST(ScriptRunner, SameSeedAndScriptPrintTheSameBytes) {
     EXPECT_EQ(a.out, b.out);
     EXPECT_NE(a.out.find("LevelModel_Handler.NPCFriendlyCar2 = OpponentCar_"), std::string::npos)
         << a.out;
+}
+
+using PhasedUsage = std::pair<console::Phase, std::string>;
+
+// The (phase, usage) pairs of the README's console command table.
+std::set<PhasedUsage> readmeCommands() {
+    std::ifstream in(CARSOCCER_SOURCE_DIR "/README.md");
+    std::set<PhasedUsage> found;
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## Console scripts";
+        if (!inSection || line.rfind("| ", 0) != 0) continue;
+        // Cells split at unescaped bars; `\\|` inside a usage is a bar of its own.
+        std::vector<std::string> cells(1);
+        for (size_t i = 1; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '|') {
+                cells.back() += '|';
+                ++i;
+            } else if (line[i] == '|') {
+                cells.emplace_back();
+            } else {
+                cells.back() += line[i];
+            }
+        }
+        if (cells.size() < 2) continue;
+        // The backquoted usages of a cell, leaving out remarks in parentheses.
+        auto spans = [](const std::string& cell) {
+            std::vector<std::string> out;
+            bool inTicks = false;
+            int remark = 0;
+            for (char c : cell) {
+                if (c == '`' && remark == 0) {
+                    inTicks = !inTicks;
+                    if (inTicks) out.emplace_back();
+                } else if (inTicks) {
+                    out.back() += c;
+                } else if (c == '(') {
+                    ++remark;
+                } else if (c == ')' && remark > 0) {
+                    --remark;
+                }
+            }
+            return out;
+        };
+        const std::string when = cells[0];
+        std::optional<console::Phase> phase;
+        std::vector<std::string> usages = spans(cells[1]);
+        if (when == " before `boot` ") {
+            phase = console::Phase::BeforeBoot;
+        } else if (when == " after `boot` ") {
+            phase = console::Phase::AfterBoot;
+        } else if (when == " anywhere ") {
+            phase = console::Phase::Anywhere;
+        } else if (spans(when).size() == 1 && spans(when)[0].rfind("boot", 0) == 0) {
+            phase = console::Phase::BeforeBoot;  // boot has a row of its own
+            usages = spans(when);
+        }
+        if (!phase) continue;
+        for (const auto& u : usages) found.emplace(*phase, u);
+    }
+    return found;
+}
+
+TEST(ConsoleTable, TheReadmeListsEveryCommandWithItsPhase) {
+    MemoryPrefsStore prefs;
+    std::ostringstream out, err;
+    ScriptRunner runner(prefs, {}, out, err);
+    std::set<PhasedUsage> registered;
+    for (const auto& f : runner.commands().forms()) {
+        EXPECT_TRUE(registered.emplace(f.phase, f.usage()).second) << "twice: " << f.usage();
+    }
+    const auto readme = readmeCommands();
+    ASSERT_FALSE(readme.empty()) << "no command table in README.md";
+    for (const auto& [phase, usage] : registered)
+        EXPECT_TRUE(readme.count({phase, usage})) << "README.md lacks `" << usage << "`";
+    for (const auto& [phase, usage] : readme)
+        EXPECT_TRUE(registered.count({phase, usage})) << "no command `" << usage << "`";
+}
+
+// Every form is checked in one place: a line of the right shape in the wrong phase names the
+// phase, one word too many names the count, before any handler runs.
+TEST(ConsoleTable, PhaseAndArgumentCountAreCheckedForEveryCommand) {
+    MemoryPrefsStore prefs;
+    std::ostringstream out, err;
+    ScriptRunner runner(prefs, {}, out, err);
+    for (const auto& f : runner.commands().forms()) {
+        std::string line = f.name;
+        for (const auto& p : f.params) {
+            using K = console::Param::Kind;
+            line += " ";
+            line += p.kind == K::Keyword || p.kind == K::Choice ? p.values[0]
+                    : p.kind == K::Text                         ? "x"
+                                                                : "1";
+        }
+        if (f.phase != console::Phase::Anywhere) {
+            const bool before = f.phase == console::Phase::BeforeBoot;
+            ScriptRun r = runScript((before ? "boot\n" : "") + line);
+            EXPECT_EQ(r.status, 2) << line;
+            EXPECT_NE(
+                r.err.find(f.name + (before ? " must come before boot" : " must come after boot")),
+                std::string::npos)
+                << line << "\n"
+                << r.err;
+        }
+        ScriptRun r = runScript("boot\n" + line + " extra");
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_NE(r.err.find(": " + f.name + " takes "), std::string::npos) << line << "\n"
+                                                                            << r.err;
+        EXPECT_NE(r.err.find(" argument(s)"), std::string::npos) << line << "\n" << r.err;
+    }
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include "game/level/LevelModel_Handler.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MemoryPrefsStore.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/OfflineSdks.h"
-#include "platform/store/MemoryPrefsStore.h"
 
 namespace cs::test {
 

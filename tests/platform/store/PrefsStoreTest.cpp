@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/store/MemoryPrefsStore.h"
+#include "platform/core/MemoryPrefsStore.h"
 #include "platform/store/SqlitePrefsStore.h"
 
 namespace cs {

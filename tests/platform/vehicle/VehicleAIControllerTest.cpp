@@ -42,10 +42,10 @@ struct VehicleAIControllerStart : ::testing::Test {
     void TearDown() override { VehicleAIController::setTargetProvider({}); }
 };
 
-TEST_F(VehicleAIControllerStart, MakesADetectorSphereAndTakesTheProvidedTarget) {
+TEST_F(VehicleAIControllerStart, SizesItsDetectorAndTakesTheProvidedTarget) {
     struct Case {
         float detectorRadius;
-        float sphereRadius;
+        float range;
     };
     for (Case c : {Case{100, 10}, Case{150, 15}, Case{120, 12}}) {
         VehicleArena arena;
@@ -55,12 +55,9 @@ TEST_F(VehicleAIControllerStart, MakesADetectorSphereAndTakesTheProvidedTarget) 
         driver->detectorRadius = c.detectorRadius;
         arena.seconds(1.0 / 60);
 
-        GameObject* child = driver->gameObject().findChild("Detector");
-        ASSERT_NE(child, nullptr);
-        auto sphere = child->getComponent<SphereCollider>();
-        ASSERT_TRUE(sphere);
-        EXPECT_TRUE(sphere->isTrigger);
-        EXPECT_FLOAT_EQ(sphere->radius, c.sphereRadius);
+        EXPECT_FLOAT_EQ(driver->detectorRange(), c.range);
+        // No physics shape of its own: the car's only collider is its body.
+        EXPECT_EQ(driver->gameObject().transform().childCount(), 0u);
         EXPECT_EQ(driver->chaseTarget, ball);
     }
 }
@@ -93,8 +90,7 @@ TEST(VehicleAIController, CopiedCarDrivesOnItsOwn) {
         EXPECT_GT(
             arena.runUntil([&] { return distanceTo(*driver, *driver->chaseTarget) < 3.5f; }, 4.0),
             0);
-        EXPECT_EQ(copy->transform().childCount(), 1u);
-        EXPECT_TRUE(copy->findChild("Detector"));
+        EXPECT_FLOAT_EQ(driver->detectorRange(), 10);
     }
 }
 
@@ -287,15 +283,21 @@ TEST(VehicleAIController, GetsOutFromAgainstAnotherCarAtOnce) {
 }
 
 TEST(VehicleAIController, NoticesTeamMatesInsideItsDetector) {
-    VehicleArena arena;
-    auto target = arena.marker({40, kCarY, 0});
-    auto driver = arena.addDriver({0, kCarY, 0}, 90, target);
-    driver->detectorRadius = 100;  // 10 units
-    auto mate = arena.addDriver({6, kCarY, 6}, 0, target);
-    auto rival = arena.addDriver({-6, kCarY, -6}, 0, target);
-    rival->friendly = true;
-    for (auto* d : {&driver, &mate, &rival}) (*d)->setEnabled(false);
-    driver->setEnabled(true);
-    arena.frames(3);
-    EXPECT_EQ(driver->noticedTeamMates(), 1);
+    struct Case {
+        float detectorRadius;
+        int noticed;
+    };
+    // A team-mate 8.5 units away, another 14 away, and a car of the other side close by.
+    for (Case c : {Case{100, 1}, Case{150, 2}, Case{50, 0}}) {
+        SCOPED_TRACE(c.detectorRadius);
+        VehicleArena arena;
+        auto target = arena.marker({40, kCarY, 0});
+        auto driver = arena.addDriver({0, kCarY, 0}, 90, target);
+        driver->detectorRadius = c.detectorRadius;
+        arena.addDriver({6, kCarY, 6}, 0, target);
+        arena.addDriver({-14, kCarY, 0}, 0, target);
+        arena.addDriver({-5, kCarY, -5}, 0, target)->friendly = true;
+        arena.frames(2);
+        EXPECT_EQ(driver->noticedTeamMates(), c.noticed);
+    }
 }

@@ -8,8 +8,8 @@
 
 namespace cs {
 
-// Keeps values in memory for as long as it lives: for tests, and for a session with nowhere to
-// save.
+// Keeps values in memory for as long as it lives: for tests, and the engine's store when it is
+// given none.
 class MemoryPrefsStore : public PrefsStore {
 public:
     std::optional<PrefValue> get(std::string_view key) const override;

@@ -1,4 +1,4 @@
-#include "platform/store/MemoryPrefsStore.h"
+#include "platform/core/MemoryPrefsStore.h"
 
 namespace cs {
 
