@@ -404,8 +404,9 @@ PhysicsBody::Impl* bodyOfObject(const btCollisionObject* object) {
 void reportMissingWorld(const Component& c) {
     if (warnedEngine == &c.engine()) return;
     warnedEngine = &c.engine();
-    log::error(std::string("physics: ") + c.typeName() + " on '" + c.gameObject().name() +
-               "' was enabled with no PhysicsWorld; create one before booting the scene");
+    log::error(Subsystem::Physics,
+               std::string("physics: ") + c.typeName() + " on '" + c.gameObject().name() +
+                   "' was enabled with no PhysicsWorld; create one before booting the scene");
 }
 
 // ---------------------------------------------------------------- world
@@ -785,8 +786,9 @@ void PhysicsWorld::Impl::place(Collider::Impl& c) {
             insertByCreation(b.triggers, &c);
         } else {
             if (dynamic_cast<MeshCollider*>(&c.self) && !c.body->isKinematic)
-                log::error("physics: MeshCollider on '" + c.self.gameObject().name() +
-                           "' is on a moving body; meshes are for static or kinematic use");
+                log::error(Subsystem::Physics,
+                           "physics: MeshCollider on '" + c.self.gameObject().name() +
+                               "' is on a moving body; meshes are for static or kinematic use");
             insertByCreation(b.solids, &c);
             takeOut(b);
         }
