@@ -532,7 +532,7 @@ ScriptRunner::ScriptRunner(PrefsStore& prefs, Settings settings, std::ostream& o
                            std::ostream& err)
     : s_(std::make_unique<State>(prefs, settings, out, err)) {
     s_->registerCommands();
-    s_->previousSink = log::setSink([this](LogLevel level, std::string_view text) {
+    s_->previousSink = log::setSink([this](LogLevel level, Subsystem, std::string_view text) {
         s_->emit((level == LogLevel::Error ? "error: " : "log: ") + std::string(text));
     });
 }

@@ -167,7 +167,7 @@ bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesyste
     else
         std::cout << "carsoccer: playing without sound (" << audioError << ")\n";
 
-    log::setSink([](LogLevel level, std::string_view text) {
+    log::setSink([](LogLevel level, Subsystem, std::string_view text) {
         std::cout << (level == LogLevel::Error ? "error: " : "log: ") << text << "\n";
     });
     EngineOptions engineOptions;

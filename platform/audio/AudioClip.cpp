@@ -49,9 +49,10 @@ std::shared_ptr<const AudioClip> ClipLibrary::find(std::string_view name) const 
         clip->sampleRate = e.sampleRate;
         e.made = {};
         if (clip->samples.size() != e.sampleCount)
-            log::error("audio: clip '" + it->first + "' made " +
-                       std::to_string(clip->samples.size()) + " samples, not the " +
-                       std::to_string(e.sampleCount) + " it was registered with");
+            log::error(Subsystem::Audio, "audio: clip '" + it->first + "' made " +
+                                             std::to_string(clip->samples.size()) +
+                                             " samples, not the " + std::to_string(e.sampleCount) +
+                                             " it was registered with");
         e.sampleCount = clip->samples.size();
         e.clip = std::move(clip);
         e.make = nullptr;

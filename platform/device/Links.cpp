@@ -78,11 +78,11 @@ bool isOpenableLink(std::string_view url) {
 
 void openLink(std::string_view url, bool headless) {
     if (!isOpenableLink(url)) {
-        log::error("refused to open link: " + std::string(url));
+        log::error(Subsystem::Device, "refused to open link: " + std::string(url));
         return;
     }
     if (headless) {
-        log::info("open link: " + std::string(url));
+        log::info(Subsystem::Device, "open link: " + std::string(url));
         return;
     }
 #ifdef __EMSCRIPTEN__
@@ -104,7 +104,7 @@ void openLink(std::string_view url, bool headless) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
-        log::error("could not start xdg-open for " + arg);
+        log::error(Subsystem::Device, "could not start xdg-open for " + arg);
         return;
     }
     reapInBackground(pid);

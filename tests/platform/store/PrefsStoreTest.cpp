@@ -67,7 +67,9 @@ std::string describe(const std::optional<PrefValue>& v) {
 
 bool loggedErrorContaining(const LogCapture& log, const std::string& text) {
     for (const auto& line : log.lines())
-        if (line.level == LogLevel::Error && line.text.find(text) != std::string::npos) return true;
+        if (line.subsystem == Subsystem::Store && line.level == LogLevel::Error &&
+            line.text.find(text) != std::string::npos)
+            return true;
     return false;
 }
 
