@@ -45,7 +45,7 @@ GameSession::GameSession(EngineOptions options, PrefsStore& prefs,
         if (network == "on" || network == "off")
             engine_.setNetworkOverride(network == "on");
         else
-            engine_.setNetworkProbe([] { return hasDefaultRoute(); });
+            engine_.setNetworkProbe([] { return networkReachable(); });
     }
     content::registerGameClips();
     // A game with speakers makes its sounds on a worker while the window and shaders come up.

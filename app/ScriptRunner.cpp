@@ -11,6 +11,7 @@
 #include "app/Autopilot.h"
 #include "app/ConsoleCommands.h"
 #include "app/GameSession.h"
+#include "app/UiQuery.h"
 #include "app/ValueFormat.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldAccess.h"
@@ -336,21 +337,7 @@ void ScriptRunner::State::playCommands() {
     commands.add("tap", Phase::AfterBoot, {Param::text("\"LABEL\"")}, [this](const Args& a) {
         const std::string& label = a[1].text;
         // Later objects draw over earlier ones: the last match a player can reach is pressed.
-        std::vector<Ref<Button>> matches;
-        std::function<bool(GameObject&)> hasLabel = [&](GameObject& g) {
-            if (!g.activeInHierarchy()) return false;
-            if (auto l = g.getComponent<TextLabel>(); l && l->text == label) return true;
-            for (const auto& ch : g.transform().children())
-                if (hasLabel(*ch)) return true;
-            return false;
-        };
-        std::function<void(GameObject&)> walk = [&](GameObject& g) {
-            if (!g.activeInHierarchy()) return;
-            if (auto b = g.getComponent<Button>(); b && b->isActiveAndEnabled() && hasLabel(g))
-                matches.push_back(b);
-            for (const auto& ch : g.transform().children()) walk(*ch);
-        };
-        for (auto& r : engine().roots()) walk(*r);
+        std::vector<Ref<Button>> matches = buttonsReading(engine(), label);
         if (matches.empty()) fail("no active button reads " + quote(label));
         std::string why;
         for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
@@ -545,7 +532,7 @@ ScriptRunner::ScriptRunner(PrefsStore& prefs, Settings settings, std::ostream& o
                            std::ostream& err)
     : s_(std::make_unique<State>(prefs, settings, out, err)) {
     s_->registerCommands();
-    s_->previousSink = log::setSink([this](LogLevel level, std::string_view text) {
+    s_->previousSink = log::setSink([this](LogLevel level, Subsystem, std::string_view text) {
         s_->emit((level == LogLevel::Error ? "error: " : "log: ") + std::string(text));
     });
 }

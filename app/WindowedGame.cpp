@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
@@ -16,7 +17,140 @@
 #include "platform/render/GlContext.h"
 #include "platform/render/Renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/WebHooks.h"
+#include "platform/web/WebPage.h"
+#endif
+
 namespace cs {
+namespace {
+
+// A running windowed game: the session and the devices it draws, plays and reads on. It lives
+// on the heap because a browser's frame loop outlives the function that starts it.
+class WindowedLoop {
+public:
+    WindowedLoop(GlContext& context, MixerAudio* audio, const EngineOptions& options,
+                 PrefsStore& prefs, const std::filesystem::path& dataDir, bool autopilot)
+        : context_(context),
+          audio_(audio),
+          session_(options, prefs, dataDir),
+          renderer_(context),
+          overlay_(context) {
+        Engine& engine = session_.engine();
+        engine.addSystem(&input_);
+        engine.addSystem(&renderer_);
+        session_.autopilot().setEnabled(autopilot);
+#ifdef __EMSCRIPTEN__
+        installWebHooks(engine, context);
+#endif
+        engine.boot(0);  // the main menu
+
+        // The loop holds itself to the display's refresh rate: a swap that waits for the
+        // display already takes that long, and without one (no vsync, a virtual display)
+        // nothing else would.
+        SDL_DisplayMode mode{};
+        int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
+                          ? mode.refresh_rate
+                          : 60;
+        frameCap_ = 1.0 / (refresh + 2);
+        last_ = SDL_GetPerformanceCounter();
+    }
+
+    ~WindowedLoop() {
+        Engine& engine = session_.engine();
+        engine.removeSystem(&renderer_);
+        engine.removeSystem(&input_);
+        engine.shutdown();
+    }
+
+    // Runs one frame; false once the window has been closed.
+    bool frame() {
+        Engine& engine = session_.engine();
+        int w = 0, h = 0;
+        context_.windowSize(w, h);
+        input_.setWindowSize(float(w), float(h));
+        bool running = true;
+        SDL_Event ev;
+#ifdef __EMSCRIPTEN__
+        bool waited = false;  // a hidden page gets no frames at all (page.js)
+#else
+        // A minimised game sleeps until an event comes.
+        bool waited = minimised_ && SDL_WaitEvent(&ev);
+#endif
+        while (waited || SDL_PollEvent(&ev)) {
+            waited = false;
+            if (ev.type == SDL_QUIT) running = false;
+            if (ev.type == SDL_WINDOWEVENT) windowEvent(ev.window.event);
+            if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+                if (ev.key.keysym.sym == SDLK_F11) context_.toggleFullscreen();
+                if (ev.key.keysym.sym == SDLK_F1) overlay_.toggle();
+            }
+            if (!overlay_.handleEvent(ev)) input_.handleEvent(engine, ev);
+        }
+        if (minimised_) {
+            // Nothing runs while out of sight, and the time away is not played on return.
+            last_ = SDL_GetPerformanceCounter();
+            return running;
+        }
+        const double ticks = double(SDL_GetPerformanceFrequency());
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = double(now - last_) / ticks;
+#ifndef __EMSCRIPTEN__  // the browser paces its frames; a delay there would only spin
+        if (dt < frameCap_) {
+            SDL_Delay(Uint32((frameCap_ - dt) * 1000));
+            now = SDL_GetPerformanceCounter();
+            dt = double(now - last_) / ticks;
+        }
+#endif
+        last_ = now;
+        engine.frame(dt);
+        overlay_.draw(engine, float(dt));
+        context_.swap();
+        return running;
+    }
+
+private:
+    void windowEvent(Uint8 event) {
+        switch (event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                attention(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                attention(true);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                minimised_ = true;
+                attention(false);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                // Sound comes back with the picture; a level stays paused.
+                minimised_ = false;
+                if (audio_) audio_->setDevicePaused(false);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void attention(bool on) {
+        session_.engine().setFocus(on);
+        if (audio_) audio_->setDevicePaused(!on);
+    }
+
+    GlContext& context_;
+    MixerAudio* audio_;  // null when playing without sound
+    GameSession session_;
+    SdlInput input_;
+    Renderer renderer_;
+    DevOverlay overlay_;
+    Uint64 last_ = 0;      // performance counter at the previous frame
+    double frameCap_ = 0;  // shortest frame, in seconds
+    bool minimised_ = false;
+};
+
+}  // namespace
 
 bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesystem::path& dataDir,
                  std::string& error) {
@@ -33,110 +167,40 @@ bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesyste
     else
         std::cout << "carsoccer: playing without sound (" << audioError << ")\n";
 
-    log::setSink([](LogLevel level, std::string_view text) {
+    log::setSink([](LogLevel level, Subsystem, std::string_view text) {
         std::cout << (level == LogLevel::Error ? "error: " : "log: ") << text << "\n";
     });
-    {
-        EngineOptions engineOptions;
-        engineOptions.seed = options.seed;
-        engineOptions.headless = false;
-        // The game asks for the display to stay awake while it runs.
-        display::setSleepHandler([](int timeout) {
-            if (timeout == display::kNeverSleep)
-                SDL_DisableScreenSaver();
-            else
-                SDL_EnableScreenSaver();
-        });
-        GameSession session(engineOptions, prefs, dataDir);
-        Engine& engine = session.engine();
-        SdlInput input;
-        Renderer renderer(*context);
-        DevOverlay overlay(*context);
-        engine.addSystem(&input);
-        engine.addSystem(&renderer);
-        session.autopilot().setEnabled(options.autopilot);
-        engine.boot(0);  // the main menu
-
-        // The loop holds itself to the display's refresh rate: a swap that waits for the
-        // display already takes that long, and without one (no vsync, a virtual display)
-        // nothing else would.
-        SDL_DisplayMode mode{};
-        int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
-                          ? mode.refresh_rate
-                          : 60;
-        const double frameCap = 1.0 / (refresh + 2);
-        const double ticks = double(SDL_GetPerformanceFrequency());
-
-        Uint64 last = SDL_GetPerformanceCounter();
-        bool running = true, minimised = false;
-        auto attention = [&](bool on) {
-            engine.setFocus(on);
-            if (audio) audio->setDevicePaused(!on);
-        };
-        while (running) {
-            int w = 0, h = 0;
-            context->windowSize(w, h);
-            input.setWindowSize(float(w), float(h));
-            SDL_Event ev;
-            // A minimised game sleeps until an event comes.
-            bool waited = minimised && SDL_WaitEvent(&ev);
-            while (waited || SDL_PollEvent(&ev)) {
-                waited = false;
-                if (ev.type == SDL_QUIT) running = false;
-                if (ev.type == SDL_WINDOWEVENT) {
-                    switch (ev.window.event) {
-                        case SDL_WINDOWEVENT_FOCUS_LOST:
-                            attention(false);
-                            break;
-                        case SDL_WINDOWEVENT_FOCUS_GAINED:
-                            attention(true);
-                            break;
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_HIDDEN:
-                            minimised = true;
-                            attention(false);
-                            break;
-                        case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_SHOWN:
-                            // Sound comes back with the picture; a level stays paused.
-                            minimised = false;
-                            if (audio) audio->setDevicePaused(false);
-                            break;
-                        default:
-                            break;
-                    }
-                }
-                if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
-                    if (ev.key.keysym.sym == SDLK_F11) context->toggleFullscreen();
-                    if (ev.key.keysym.sym == SDLK_F1) overlay.toggle();
-                }
-                if (!overlay.handleEvent(ev)) input.handleEvent(engine, ev);
-            }
-            if (minimised) {
-                // Nothing runs while out of sight, and the time away is not played on return.
-                last = SDL_GetPerformanceCounter();
-                continue;
-            }
-            Uint64 now = SDL_GetPerformanceCounter();
-            double dt = double(now - last) / ticks;
-            if (dt < frameCap) {
-                SDL_Delay(Uint32((frameCap - dt) * 1000));
-                now = SDL_GetPerformanceCounter();
-                dt = double(now - last) / ticks;
-            }
-            last = now;
-            engine.frame(dt);
-            overlay.draw(engine, float(dt));
-            context->swap();
-        }
-        engine.removeSystem(&renderer);
-        engine.removeSystem(&input);
-        engine.shutdown();
+    EngineOptions engineOptions;
+    engineOptions.seed = options.seed;
+    engineOptions.headless = false;
+    // The game asks for the display to stay awake while it runs.
+    display::setSleepHandler([](int timeout) {
+#ifdef __EMSCRIPTEN__
+        web::keepScreenAwake(timeout == display::kNeverSleep);
+#else
+        if (timeout == display::kNeverSleep)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+#endif
+    });
+    auto loop = std::make_unique<WindowedLoop>(*context, audio.get(), engineOptions, prefs, dataDir,
+                                               options.autopilot);
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames from here on, for as long as the page is open; the context,
+    // the speakers and the game stay for that long.
+    (void)context.release();
+    (void)audio.release();
+    web::runMainLoop([game = loop.release()] { game->frame(); });
+#else
+    while (loop->frame()) {
     }
+    loop.reset();
     display::setSleepHandler({});
     AudioBackend::install(nullptr);
     log::setSink({});
     return true;
+#endif
 }
 
 }  // namespace cs

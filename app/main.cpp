@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     engineOptions.fps = options->fps;
     engineOptions.seed = options->seed;
     engineOptions.headless = true;
-    cs::log::setSink([](cs::LogLevel level, std::string_view text) {
+    cs::log::setSink([](cs::LogLevel level, cs::Subsystem, std::string_view text) {
         std::cout << (level == cs::LogLevel::Error ? "error: " : "log: ") << text << "\n";
     });
     {

@@ -80,7 +80,7 @@ MatchResult playMatch(int level, Player player, uint64_t seed) {
     options.fps = 60;
     options.seed = seed;
     options.headless = true;
-    log::setSink([](LogLevel, std::string_view) {});
+    log::setSink([](LogLevel, Subsystem, std::string_view) {});
     MatchResult r;
     {
         GameSession session(options, prefs);

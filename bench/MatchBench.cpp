@@ -160,7 +160,8 @@ BENCHMARK(BM_MenuToGameplayLoad)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    cs::log::setSink([](cs::LogLevel, std::string_view) {});  // the game's log is not the figure
+    cs::log::setSink(
+        [](cs::LogLevel, cs::Subsystem, std::string_view) {});  // the game's log is not the figure
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

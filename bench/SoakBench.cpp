@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         cs::AudioBackend::current().startRecording(std::numeric_limits<size_t>::max());
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("carsoccer-soak-" + std::to_string(getpid()));
-    cs::log::setSink([](cs::LogLevel, std::string_view) {});  // the game's chatter is not measured
+    cs::log::setSink([](cs::LogLevel, cs::Subsystem, std::string_view) {
+    });  // the game's chatter is not measured
 
     const long bootKiB = residentKiB();
     long startKiB = 0, endKiB = 0;

@@ -29,8 +29,8 @@ Account accountNamed(const std::string& name) {
     if (name == "None") return Account::None;
     for (const auto& [n, a] : kAccounts)
         if (name == n) return a;
-    log::error("settings: publishing.account '" + name +
-               "' is not a publishing account; using None");
+    log::error(Subsystem::Ads, "settings: publishing.account '" + name +
+                                   "' is not a publishing account; using None");
     return Account::None;
 }
 
@@ -38,7 +38,8 @@ template <class E, size_t N>
 E enumNamed(const std::string& name, const std::array<const char*, N>& names, const char* key) {
     for (size_t i = 0; i < N; ++i)
         if (name == names[i]) return static_cast<E>(i);
-    log::error(std::string("settings: ") + key + " '" + name + "' is unknown; using " + names[0]);
+    log::error(Subsystem::Ads,
+               std::string("settings: ") + key + " '" + name + "' is unknown; using " + names[0]);
     return static_cast<E>(0);
 }
 

@@ -153,7 +153,7 @@ void addEffect(GameObject& g) {
         p->startSize = 1.6f, p->endSize = 0.2f;
         p->startColor = {1, 0.8f, 0.3f, 0.8f}, p->endColor = {1, 0.3f, 0.1f, 0};
     } else {
-        log::error("content: no effect named " + name);
+        log::error(Subsystem::Content, "content: no effect named " + name);
     }
 }
 

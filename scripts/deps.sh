@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game builds and runs with, when any is missing.
+# `web` installs what the web build needs instead, `web-test` what its tests in node and
+# Chromium need.
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,21 @@ packages=(
   libgl1 libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+case "${1:-}" in
+  "") ;;
+  web)
+    packages=(
+      build-essential emscripten cmake ninja-build pkg-config dpkg-dev xz-utils tcl
+      libtweeny-dev libglm-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev
+    )
+    ;;
+  web-test)
+    packages=(chromium fonts-dejavu-core)
+    # Debian's npm, unless a node of another origin already brings its own.
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
+  *) echo "deps.sh: unknown group $1" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,7 +11,8 @@ namespace {
 void pick(Engine& e, const std::shared_ptr<Material>& material,
           const std::vector<std::string>& textures, const char* field) {
     if (textures.empty()) {
-        log::info(std::string("ApplyRandomTexture: ") + field + " is empty; texture kept");
+        log::info(Subsystem::Game,
+                  std::string("ApplyRandomTexture: ") + field + " is empty; texture kept");
         return;
     }
     int32_t i = e.random().range(0, static_cast<int32_t>(textures.size()));

@@ -174,7 +174,7 @@ void MainMenuScriptHandler::selectLevel(int temp) {
     if (inputF && !inputF->text().empty()) {
         prefs.setInt(keys::SelectedLevel, temp);
         CurrentMode = prefs.getInt(keys::SelectedLevel);
-        log::info("ModeNumer" + std::to_string(CurrentMode));
+        log::info(Subsystem::Game, "ModeNumer" + std::to_string(CurrentMode));
         prefs.setString(keys::team_name, inputF->text());
         if (garage) garage->EnvironmentSelectionScene();
         return;
@@ -211,7 +211,7 @@ void MainMenuScriptHandler::LoadLevel() {
 void MainMenuScriptHandler::SettingsDialoge() {
     setActive(settingsDialoug, true);
     setActive(mainMenu, false);
-    log::info("called");
+    log::info(Subsystem::Game, "called");
     if (auto& ads = AdsManager::adsManager) ads->ShowAd();
 }
 
@@ -247,7 +247,7 @@ void MainMenuScriptHandler::moreAppsButtonClicked() {
     if (!ads) return;
     std::string link = ads->moreAppsLink();
     if (link.empty()) {
-        log::info("no more-games link for this build");
+        log::info(Subsystem::Game, "no more-games link for this build");
         return;
     }
     openLink(link, engine().options().headless);

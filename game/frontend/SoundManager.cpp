@@ -103,12 +103,12 @@ void SoundManager::playRewardClaimSound() {
 }
 
 void SoundManager::playLevelFailedSound() {
-    log::info("Sound Failed Called");
+    log::info(Subsystem::Game, "Sound Failed Called");
     if (levelFail_CompleteSource) start(*levelFail_CompleteSource, levelFailed);
 }
 
 void SoundManager::playLevelCompleteSound() {
-    log::info("Sound Complete Called");
+    log::info(Subsystem::Game, "Sound Complete Called");
     if (levelFail_CompleteSource) start(*levelFail_CompleteSource, levelComplete);
 }
 

@@ -65,7 +65,7 @@ int32_t StoreScriptHandler::getTotalEarnedCoins() {
 namespace {
 bool inTable(const std::vector<int32_t>& table, int index, const char* what) {
     if (index >= 0 && index < static_cast<int>(table.size())) return true;
-    log::error(std::string(what) + " has no entry " + std::to_string(index));
+    log::error(Subsystem::Game, std::string(what) + " has no entry " + std::to_string(index));
     return false;
 }
 }  // namespace

@@ -147,14 +147,15 @@ Sequence GameplayScript_Handler::loadingScreenHandler() {
 }
 
 void GameplayScript_Handler::spawnLevel(int temp) {
-    log::error("Slected level : " + std::to_string(temp));
+    log::error(Subsystem::Game, "Slected level : " + std::to_string(temp));
     if (Levels.empty()) {
-        log::error("the scene has no level objects to spawn");
+        log::error(Subsystem::Game, "the scene has no level objects to spawn");
         return;
     }
     // A damaged or hand-edited store may name a level that does not exist: play the first.
     if (temp < 0 || temp >= static_cast<int>(Levels.size())) {
-        log::error("no level " + std::to_string(temp) + "; playing level 0 instead");
+        log::error(Subsystem::Game,
+                   "no level " + std::to_string(temp) + "; playing level 0 instead");
         temp = 0;
     }
     auto level =
@@ -603,7 +604,7 @@ void GameplayScript_Handler::showAds() {
 
 void GameplayScript_Handler::ShowAds() {
     if (auto& ads = AdsManager::adsManager) {
-        log::error("Called");
+        log::error(Subsystem::Game, "Called");
         ads->ShowAd();
     }
 }

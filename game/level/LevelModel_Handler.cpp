@@ -83,7 +83,8 @@ void LevelModel_Handler::onCreate() {
 int32_t LevelModel_Handler::safeCarIndex(int32_t index,
                                          const std::vector<Ref<GameObject>>& list) const {
     if (index >= 0 && index < static_cast<int32_t>(list.size())) return index;
-    log::error("no car " + std::to_string(index) + " in this level; driving car 0 instead");
+    log::error(Subsystem::Game,
+               "no car " + std::to_string(index) + " in this level; driving car 0 instead");
     return 0;
 }
 

@@ -245,7 +245,7 @@ Sequence AdsManager::ShowBannerWhenInitialized() {
     for (;;) {
         auto* video = Sdks::current().video;
         if (video && video->isInitialized()) {
-            log::info("ShowBanner");
+            log::info(Subsystem::Ads, "ShowBanner");
             video->bannerShow("bannerPlacement");
             video->bannerSetPosition(VideoBannerPosition::TopCenter);
             isBannerShown = true;
@@ -257,13 +257,13 @@ Sequence AdsManager::ShowBannerWhenInitialized() {
 
 void AdsManager::ShowAd() {
     if (!network()) return;
-    log::error("Add Call Made");
+    log::error(Subsystem::Ads, "Add Call Made");
     if (interstitial && interstitial->isLoaded()) {
         interstitial->show();
         return;
     }
     if (auto* video = Sdks::current().video; video && video->isReady()) {
-        log::info("ShowAds");
+        log::info(Subsystem::Ads, "ShowAds");
         video->show();
     }
 }
@@ -305,13 +305,13 @@ void AdsManager::HandleShowResult(VideoResult result) {
     if (!network()) return;
     switch (result) {
         case VideoResult::Failed:
-            log::info("AdsManger : Video failed to show");
+            log::info(Subsystem::Ads, "AdsManger : Video failed to show");
             break;
         case VideoResult::Skipped:
-            log::info("AdsManger : Video was skipped - Do NOT reward the player");
+            log::info(Subsystem::Ads, "AdsManger : Video was skipped - Do NOT reward the player");
             break;
         case VideoResult::Finished:
-            log::info("AdsManger : Video completed - Offer a reward to the player");
+            log::info(Subsystem::Ads, "AdsManger : Video completed - Offer a reward to the player");
             customEvent("AdManager: Vexo", {{"Rewareded Event ", std::string("Completed")}});
             rewardedCompleted.raise();
             break;
@@ -343,54 +343,57 @@ void AdsManager::RequestNativeAd() {
 // ---------------------------------------------------------------- ad events
 
 void AdsManager::HandleAdLoaded() {
-    log::info("HandleAdLoaded event received");
+    log::info(Subsystem::Ads, "HandleAdLoaded event received");
 }
 void AdsManager::HandleAdFailedToLoad(const std::string& message) {
-    log::info("HandleFailedToReceiveAd event received with message: " + message);
+    log::info(Subsystem::Ads, "HandleFailedToReceiveAd event received with message: " + message);
 }
 void AdsManager::HandleAdOpened() {
-    log::info("HandleAdOpened event received");
+    log::info(Subsystem::Ads, "HandleAdOpened event received");
 }
 void AdsManager::HandleAdClosed() {
-    log::info("HandleAdClosed event received");
+    log::info(Subsystem::Ads, "HandleAdClosed event received");
 }
 void AdsManager::HandleAdLeftApplication() {
-    log::info("HandleAdLeftApplication event received");
+    log::info(Subsystem::Ads, "HandleAdLeftApplication event received");
 }
 void AdsManager::HandleInterstitialLoaded() {
-    log::info("HandleInterstitialLoaded event received");
+    log::info(Subsystem::Ads, "HandleInterstitialLoaded event received");
 }
 void AdsManager::HandleInterstitialFailedToLoad(const std::string& message) {
-    log::info("HandleInterstitialFailedToLoad event received with message: " + message);
+    log::info(Subsystem::Ads,
+              "HandleInterstitialFailedToLoad event received with message: " + message);
 }
 void AdsManager::HandleInterstitialOpened() {
-    log::info("HandleInterstitialOpened event received");
+    log::info(Subsystem::Ads, "HandleInterstitialOpened event received");
 }
 void AdsManager::HandleInterstitialClosed() {
-    log::info("HandleInterstitialClosed event received");
+    log::info(Subsystem::Ads, "HandleInterstitialClosed event received");
 }
 void AdsManager::HandleInterstitialLeftApplication() {
-    log::info("HandleInterstitialLeftApplication event received");
+    log::info(Subsystem::Ads, "HandleInterstitialLeftApplication event received");
 }
 void AdsManager::HandleRewardedAdLoaded() {
-    log::info("HandleRewardedAdLoaded event received");
+    log::info(Subsystem::Ads, "HandleRewardedAdLoaded event received");
 }
 void AdsManager::HandleRewardedAdFailedToLoad(const std::string& message) {
-    log::info("HandleRewardedAdFailedToLoad event received with message: " + message);
+    log::info(Subsystem::Ads,
+              "HandleRewardedAdFailedToLoad event received with message: " + message);
 }
 void AdsManager::HandleRewardedAdOpening() {
-    log::info("HandleRewardedAdOpening event received");
+    log::info(Subsystem::Ads, "HandleRewardedAdOpening event received");
 }
 void AdsManager::HandleRewardedAdFailedToShow(const std::string& message) {
-    log::info("HandleRewardedAdFailedToShow event received with message: " + message);
+    log::info(Subsystem::Ads,
+              "HandleRewardedAdFailedToShow event received with message: " + message);
 }
 void AdsManager::HandleRewardedAdClosed() {
-    log::info("HandleRewardedAdClosed event received");
+    log::info(Subsystem::Ads, "HandleRewardedAdClosed event received");
 }
 void AdsManager::HandleUserEarnedReward(const AdReward& reward) {
     rewardedCompleted.raise();
-    log::info("HandleRewardedAdRewarded event received for " + formatAmount(reward.amount) + " " +
-              reward.type);
+    log::info(Subsystem::Ads, "HandleRewardedAdRewarded event received for " +
+                                  formatAmount(reward.amount) + " " + reward.type);
 }
 
 // ---------------------------------------------------------------- consent and links
@@ -420,9 +423,10 @@ std::optional<std::string> AdsManager::accountLink(const std::vector<std::string
     auto index = accountLinkIndex(launch_AccountName);
     if (!index) return std::nullopt;
     if (*index >= links.size()) {
-        log::error(std::string("No ") + what + " link for publishing account " +
-                   std::to_string(static_cast<int>(launch_AccountName)) + ": the list has " +
-                   std::to_string(links.size()) + " entries");
+        log::error(Subsystem::Ads, std::string("No ") + what + " link for publishing account " +
+                                       std::to_string(static_cast<int>(launch_AccountName)) +
+                                       ": the list has " + std::to_string(links.size()) +
+                                       " entries");
         return std::nullopt;
     }
     return links[*index];
@@ -440,25 +444,25 @@ void AdsManager::callTermsAndCondition() {
     if (auto link = accountLink(privacyLinks, "privacy")) privacyLink = *link;
     if (engine().prefs().getInt(keys::TC_Consent) != 0) return;
     if (GameObject* dialog = consentDialog()) dialog->setActive(true);
-    log::info("T & C Popup Called");
+    log::info(Subsystem::Ads, "T & C Popup Called");
 }
 
 void AdsManager::Ok_Button() {
-    log::info("User Rated from Rate Us Dialoug");
+    log::info(Subsystem::Ads, "User Rated from Rate Us Dialoug");
     engine().prefs().setInt(keys::TC_Consent, 1);
     if (network()) customEvent("User gave consent to Terms and Conditions");
     if (GameObject* dialog = consentDialog()) dialog->setActive(false);
 }
 
 void AdsManager::Goto_Terms_Conditions() {
-    log::info("User Did not Rate");
+    log::info(Subsystem::Ads, "User Did not Rate");
     if (network()) customEvent("User Viewed Terms and Conditions");
     openLink(privacyLink, engine().options().headless);
 }
 
 std::string AdsManager::moreAppsLink() {
     if (launch_AccountName == launchingAccountName::None || !accountLinkIndex(launch_AccountName)) {
-        log::error("None Selected on launch account name.");
+        log::error(Subsystem::Ads, "None Selected on launch account name.");
         return finalLauchLink;
     }
     if (auto link = accountLink(moreAppsLinks, "more-games")) finalLauchLink = *link;
@@ -497,7 +501,7 @@ void AdsManager::InitCallback() {
     if (social && social->isInitialized())
         social->activateApp();
     else
-        log::info("Failed to initialise the social SDK");
+        log::info(Subsystem::Sdk, "Failed to initialise the social SDK");
 }
 
 void AdsManager::OnHideVexo(bool isGameShown) {

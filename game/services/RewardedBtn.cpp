@@ -60,7 +60,7 @@ void RewardedBtn::pay(const RewardedHandler& subscription, AdType type) {
     };
     switch (type) {
         case AdType::free250:
-            log::info("Diye Coins");
+            log::info(Subsystem::Ads, "Diye Coins");
             credit(250);
             break;
         case AdType::doubleLevelReward: {

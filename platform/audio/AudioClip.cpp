@@ -49,9 +49,10 @@ std::shared_ptr<const AudioClip> ClipLibrary::find(std::string_view name) const 
         clip->sampleRate = e.sampleRate;
         e.made = {};
         if (clip->samples.size() != e.sampleCount)
-            log::error("audio: clip '" + it->first + "' made " +
-                       std::to_string(clip->samples.size()) + " samples, not the " +
-                       std::to_string(e.sampleCount) + " it was registered with");
+            log::error(Subsystem::Audio, "audio: clip '" + it->first + "' made " +
+                                             std::to_string(clip->samples.size()) +
+                                             " samples, not the " + std::to_string(e.sampleCount) +
+                                             " it was registered with");
         e.sampleCount = clip->samples.size();
         e.clip = std::move(clip);
         e.make = nullptr;
@@ -60,6 +61,9 @@ std::shared_ptr<const AudioClip> ClipLibrary::find(std::string_view name) const 
 }
 
 void ClipLibrary::makeInBackground() {
+#ifdef __EMSCRIPTEN__
+    // The web build has no threads: find() makes each clip the first time it is asked for.
+#else
     // One worker makes them one after another; find() waits only for the clip it wants.
     struct Task {
         uint64_t order;
@@ -79,6 +83,7 @@ void ClipLibrary::makeInBackground() {
     std::thread([work = std::move(work)]() mutable {
         for (Task& t : work) t.done.set_value(t.make());
     }).detach();
+#endif
 }
 
 std::optional<float> ClipLibrary::seconds(std::string_view name) const {

@@ -36,6 +36,15 @@ Mixer mix;
 // Loads the library once; false with `error` filled when it or a function is missing.
 bool loadMixer(std::string& error) {
     if (mix.openAudio) return true;
+#ifdef __EMSCRIPTEN__
+    // A page cannot open libraries at run time: the web build links SDL2_mixer in.
+    (void)error;
+    mix = {&Mix_OpenAudio,     &Mix_CloseAudio,  &Mix_QuerySpec,
+           &Mix_QuickLoad_RAW, &Mix_FreeChunk,   &Mix_AllocateChannels,
+           &Mix_Volume,        &Mix_PlayChannel, &Mix_HaltChannel,
+           &Mix_Pause,         &Mix_Resume};
+    return true;
+#else
     void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
         const char* why = dlerror();
@@ -45,7 +54,7 @@ bool loadMixer(std::string& error) {
     Mixer m;
     bool ok = true;
     auto get = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(dlsym(lib, name));
         if (!fn) ok = false;
     };
     get(m.openAudio, "Mix_OpenAudio");
@@ -66,6 +75,7 @@ bool loadMixer(std::string& error) {
     }
     mix = m;  // the library stays loaded for the rest of the run
     return true;
+#endif
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ void invokeAll(const std::vector<BoundCall>& calls, const std::string& context) 
         if (!c.target) continue;
         const OperationInfo* op = resolveCall(c);
         if (!op) {
-            log::error(context + ": " + c.target->typeName() + " has no operation " + c.operation +
-                       " for that argument");
+            log::error(Subsystem::Core, context + ": " + c.target->typeName() +
+                                            " has no operation " + c.operation +
+                                            " for that argument");
             continue;
         }
         op->invoke(*c.target, c.arg);

@@ -22,7 +22,8 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::startSequence(Sequence sequence) {
     if (!owner_ || owner_->isTemplate()) {
-        log::error(std::string("a timed sequence cannot start on a template (") + typeName() + ")");
+        log::error(Subsystem::Core,
+                   std::string("a timed sequence cannot start on a template (") + typeName() + ")");
         return;
     }
     engine().startSequence(*this, std::move(sequence));

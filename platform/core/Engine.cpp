@@ -98,7 +98,7 @@ private:
 Engine::Engine(EngineOptions options) : options_(options), random_(options.seed) {
     // Objects find their engine through Engine::current(): a second one would steal it.
     if (currentEngine) {
-        log::error("a second engine was created while one exists");
+        log::error(Subsystem::Core, "a second engine was created while one exists");
         std::abort();
     }
     if (options_.fps <= 0) options_.fps = 60;
@@ -355,8 +355,8 @@ void Engine::notifyTransformChanged(GameObject& object) {
 void Engine::startSequence(Component& owner, Sequence sequence) {
     if (!sequence.valid()) return;
     if (!owner.alive() || !owner.gameObject().activeInHierarchy()) {
-        log::error(std::string("timed sequence not started: ") + owner.typeName() + " on '" +
-                   owner.gameObject().name() + "' is inactive");
+        log::error(Subsystem::Core, std::string("timed sequence not started: ") + owner.typeName() +
+                                        " on '" + owner.gameObject().name() + "' is inactive");
         return;
     }
     auto state = std::make_unique<SequenceState>();
@@ -638,7 +638,7 @@ void Engine::boot(int index) {
 
 void Engine::loadScene(int index) {
     if (!hasScene(index)) {
-        log::error("no scene with build index " + std::to_string(index));
+        log::error(Subsystem::Core, "no scene with build index " + std::to_string(index));
         return;
     }
     requestedScene_ = index;
@@ -650,7 +650,7 @@ void Engine::loadScene(std::string_view name) {
             requestedScene_ = s.index;
             return;
         }
-    log::error("no scene named '" + std::string(name) + "'");
+    log::error(Subsystem::Core, "no scene named '" + std::string(name) + "'");
 }
 
 void Engine::performSceneLoad(int index) {
@@ -666,7 +666,7 @@ void Engine::buildScene(int index) {
     for (const auto& s : scenes_)
         if (s.index == index) def = &s;
     if (!def) {
-        log::error("no scene with build index " + std::to_string(index));
+        log::error(Subsystem::Core, "no scene with build index " + std::to_string(index));
         return;
     }
     activeScene_ = index;

@@ -5,7 +5,7 @@
 namespace cs {
 namespace {
 
-void defaultSink(LogLevel level, std::string_view text) {
+void defaultSink(LogLevel level, Subsystem, std::string_view text) {
     std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
                  static_cast<int>(text.size()), text.data());
 }
@@ -19,11 +19,11 @@ log::Sink& sink() {
 
 namespace log {
 
-void info(std::string_view text) {
-    sink()(LogLevel::Normal, text);
+void info(Subsystem from, std::string_view text) {
+    sink()(LogLevel::Normal, from, text);
 }
-void error(std::string_view text) {
-    sink()(LogLevel::Error, text);
+void error(Subsystem from, std::string_view text) {
+    sink()(LogLevel::Error, from, text);
 }
 
 Sink setSink(Sink next) {
@@ -32,16 +32,61 @@ Sink setSink(Sink next) {
     return previous;
 }
 
+std::string_view name(Subsystem subsystem) {
+    switch (subsystem) {
+        case Subsystem::Core:
+            return "core";
+        case Subsystem::Physics:
+            return "physics";
+        case Subsystem::Nav:
+            return "nav";
+        case Subsystem::Render:
+            return "render";
+        case Subsystem::Audio:
+            return "audio";
+        case Subsystem::Input:
+            return "input";
+        case Subsystem::Store:
+            return "store";
+        case Subsystem::Sdk:
+            return "sdk";
+        case Subsystem::Ui:
+            return "ui";
+        case Subsystem::Game:
+            return "game";
+        case Subsystem::Ads:
+            return "ads";
+        case Subsystem::Content:
+            return "content";
+        case Subsystem::Device:
+            return "device";
+    }
+    return "?";
+}
+
 }  // namespace log
 
 LogCapture::LogCapture() {
-    previous_ = log::setSink([this](LogLevel level, std::string_view text) {
-        lines_.push_back({level, std::string(text)});
+    previous_ = log::setSink([this](LogLevel level, Subsystem from, std::string_view text) {
+        lines_.push_back({level, from, std::string(text)});
     });
 }
 
 LogCapture::~LogCapture() {
     log::setSink(std::move(previous_));
+}
+
+std::vector<LogCapture::Line> LogCapture::from(Subsystem subsystem) const {
+    std::vector<Line> picked;
+    for (const auto& l : lines_)
+        if (l.subsystem == subsystem) picked.push_back(l);
+    return picked;
+}
+
+int LogCapture::count(Subsystem subsystem, LogLevel level) const {
+    int n = 0;
+    for (const auto& l : lines_) n += l.subsystem == subsystem && l.level == level;
+    return n;
 }
 
 bool LogCapture::contains(std::string_view text, LogLevel level) const {

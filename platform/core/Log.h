@@ -9,15 +9,35 @@ namespace cs {
 
 enum class LogLevel { Normal, Error };
 
-// The platform log: plain lines at normal or error level, sent to one sink.
+// Which part of the game wrote a line, so tests and sinks can pick lines without reading them.
+enum class Subsystem {
+    Core,
+    Physics,
+    Nav,
+    Render,
+    Audio,
+    Input,
+    Store,
+    Sdk,
+    Ui,
+    Game,
+    Ads,
+    Content,
+    Device
+};
+
+// The platform log: plain lines at normal or error level, each tagged with its subsystem, sent to
+// one sink. The tag is for filtering; the default sink and the console print the text only.
 namespace log {
 
-using Sink = std::function<void(LogLevel, std::string_view)>;
+using Sink = std::function<void(LogLevel, Subsystem, std::string_view)>;
 
-void info(std::string_view text);
-void error(std::string_view text);
+void info(Subsystem from, std::string_view text);
+void error(Subsystem from, std::string_view text);
 // Replaces the sink and returns the previous one; an empty sink restores the default (stderr).
 Sink setSink(Sink sink);
+// Lower-case name of a subsystem ("physics"), for messages about lines.
+std::string_view name(Subsystem subsystem);
 
 }  // namespace log
 
@@ -26,6 +46,7 @@ class LogCapture {
 public:
     struct Line {
         LogLevel level;
+        Subsystem subsystem;
         std::string text;
     };
     LogCapture();
@@ -34,6 +55,10 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<Line>& lines() const { return lines_; }
+    // The lines one subsystem wrote, in order.
+    std::vector<Line> from(Subsystem subsystem) const;
+    // How many lines of this level one subsystem wrote.
+    int count(Subsystem subsystem, LogLevel level) const;
     bool contains(std::string_view text, LogLevel level) const;
     void clear() { lines_.clear(); }
 

@@ -20,7 +20,7 @@ std::string quotedKey(std::string_view key) {
 void PrefsStore::reportDamaged(std::string_view key, std::string_view what) const {
     if (reported_.count(key)) return;
     reported_.emplace(key);
-    log::error("prefs: " + quotedKey(key) + " " + std::string(what));
+    log::error(Subsystem::Store, "prefs: " + quotedKey(key) + " " + std::string(what));
 }
 
 template <class T>

@@ -1,9 +1,5 @@
 #include "platform/device/Links.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
@@ -13,7 +9,15 @@
 
 #include "platform/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 extern char** environ;
+#endif
 
 namespace cs {
 namespace {
@@ -28,6 +32,7 @@ Openers& openers() {
     return *o;
 }
 
+#ifndef __EMSCRIPTEN__
 // Waits for the opener on a detached thread, so the frame goes on at once.
 void reapInBackground(pid_t pid) {
     {
@@ -43,6 +48,7 @@ void reapInBackground(pid_t pid) {
         openers().exited.notify_all();
     }).detach();
 }
+#endif
 
 }  // namespace
 
@@ -72,13 +78,16 @@ bool isOpenableLink(std::string_view url) {
 
 void openLink(std::string_view url, bool headless) {
     if (!isOpenableLink(url)) {
-        log::error("refused to open link: " + std::string(url));
+        log::error(Subsystem::Device, "refused to open link: " + std::string(url));
         return;
     }
     if (headless) {
-        log::info("open link: " + std::string(url));
+        log::info(Subsystem::Device, "open link: " + std::string(url));
         return;
     }
+#ifdef __EMSCRIPTEN__
+    web::openInNewTab(url);
+#else
     std::string program = "xdg-open";
     std::string arg(url);
     char* argv[] = {program.data(), arg.data(), nullptr};
@@ -95,10 +104,11 @@ void openLink(std::string_view url, bool headless) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
-        log::error("could not start xdg-open for " + arg);
+        log::error(Subsystem::Device, "could not start xdg-open for " + arg);
         return;
     }
     reapInBackground(pid);
+#endif
 }
 
 }  // namespace cs

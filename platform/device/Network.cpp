@@ -3,6 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#endif
+
 namespace cs {
 
 bool hasDefaultRoute(const std::string& routeTable) {
@@ -26,6 +30,14 @@ bool hasDefaultRoute(const std::string& routeTable) {
         if (iface != "lo" && destination == "00000000" && (f & 1)) return true;
     }
     return false;
+}
+
+bool networkReachable() {
+#ifdef __EMSCRIPTEN__
+    return web::online();
+#else
+    return hasDefaultRoute();
+#endif
 }
 
 }  // namespace cs

@@ -8,4 +8,8 @@ namespace cs {
 // `routeTable` is the text of /proc/net/route; empty reads the live file.
 bool hasDefaultRoute(const std::string& routeTable = {});
 
+// Whether the internet may be reachable from this device: a default route, or in a browser
+// what the browser believes.
+bool networkReachable();
+
 }  // namespace cs

@@ -11,6 +11,10 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/UiState.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#endif
+
 namespace cs {
 namespace {
 
@@ -22,6 +26,25 @@ const UiElement* elementOf(const std::vector<UiElement>& els, const OnScreenStic
     return i >= 0 ? &els[size_t(i)] : nullptr;
 }
 
+// Typed text for the focused field; in a browser also the page's text box, which brings up a
+// phone's on-screen keyboard where SDL's text input does not.
+void startTextEntry(const UiElement& field) {
+    SDL_StartTextInput();
+#ifdef __EMSCRIPTEN__
+    web::beginTextEntry(field.input->text(), field.input->characterLimit, field.x, field.y,
+                        field.width, field.height);
+#else
+    (void)field;
+#endif
+}
+
+void stopTextEntry() {
+    SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+    web::endTextEntry();
+#endif
+}
+
 }  // namespace
 
 SdlInput::SdlInput() {
@@ -30,7 +53,7 @@ SdlInput::SdlInput() {
 
 SdlInput::~SdlInput() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
-    SDL_StopTextInput();
+    stopTextEntry();
     UiState::instance() = {};
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -96,7 +119,7 @@ void SdlInput::key(Engine& e, int sym, bool down, bool repeat) {
         if (sym == SDLK_BACKSPACE) focused->backspace();
         if (sym == SDLK_RETURN || sym == SDLK_ESCAPE || sym == SDLK_KP_ENTER) {
             focused.reset();
-            SDL_StopTextInput();
+            stopTextEntry();
         }
         return;
     }
@@ -123,12 +146,12 @@ void SdlInput::pointerDown(Engine& e, long long id, float x, float y) {
     int t = hitTestInput(els, x, y);
     if (t >= 0) {
         ui.focused = els[size_t(t)].input->self<TextInput>();
-        SDL_StartTextInput();
+        startTextEntry(els[size_t(t)]);
         return;
     }
     if (ui.focused) {
         ui.focused.reset();
-        SDL_StopTextInput();
+        stopTextEntry();
     }
     // Not on a control: the half of the screen picks the stick, if one is showing there.
     bool right = x >= width_ / 2;

@@ -47,7 +47,8 @@ using Owned = std::unique_ptr<T, RecastFree>;
 class BuildContext final : public rcContext {
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
-        if (category == RC_LOG_ERROR) log::error("navigation mesh: " + std::string(msg, len));
+        if (category == RC_LOG_ERROR)
+            log::error(Subsystem::Nav, "navigation mesh: " + std::string(msg, len));
     }
 };
 
@@ -149,7 +150,7 @@ NavData buildTile(const NavGeometry& geo, const NavMeshSystem::Settings& s, floa
     params.buildBvTree = true;
     NavData out;
     if (!dtCreateNavMeshData(&params, &out.data, &out.size)) {
-        log::error("navigation mesh: the mesh is too large for one tile");
+        log::error(Subsystem::Nav, "navigation mesh: the mesh is too large for one tile");
         return {};
     }
     out.polygons = poly->npolys;
@@ -317,7 +318,7 @@ void NavMeshSystem::bake() {
     m.mesh.reset(dtAllocNavMesh());
     if (!m.mesh || dtStatusFailed(m.mesh->init(data.data, data.size, DT_TILE_FREE_DATA))) {
         dtFree(data.data);  // the mesh owns the data only once it loaded
-        log::error("navigation mesh: could not load the baked mesh");
+        log::error(Subsystem::Nav, "navigation mesh: could not load the baked mesh");
         m.clear();
         return;
     }
@@ -325,7 +326,7 @@ void NavMeshSystem::bake() {
     m.crowd.reset(dtAllocCrowd());
     if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), 2048)) || !m.crowd ||
         !m.crowd->init(settings.maxAgents, 2 * settings.agentRadius, m.mesh.get())) {
-        log::error("navigation mesh: could not set up path queries");
+        log::error(Subsystem::Nav, "navigation mesh: could not set up path queries");
         m.clear();
         return;
     }
@@ -335,7 +336,7 @@ void NavMeshSystem::bake() {
     char line[160];
     std::snprintf(line, sizeof line, "navigation mesh baked: %d polygons over %.0f x %.0f units",
                   data.polygons, m.bmax[0] - m.bmin[0], m.bmax[2] - m.bmin[2]);
-    log::info(line);
+    log::info(Subsystem::Nav, line);
     m.lift = data.cellHeight;
     for (NavAgent* a : std::vector(m.agents)) a->joinCrowd();
 }
@@ -385,8 +386,8 @@ int NavMeshSystem::joinCrowd(const NavAgent& agent, Vec3 position) {
     int slot = m.crowd->addAgent(hit->pos, &params);
     if (slot < 0 && !m.reportedFull) {
         m.reportedFull = true;
-        log::error("navigation: more than " + std::to_string(settings.maxAgents) +
-                   " agents; the rest stand still");
+        log::error(Subsystem::Nav, "navigation: more than " + std::to_string(settings.maxAgents) +
+                                       " agents; the rest stand still");
     }
     return slot;
 }

@@ -71,8 +71,8 @@ void Collider::Impl::buildShape() {
         }
         if (!m->vertices || !m->indices) return;  // not given yet
         if (tris->getNumTriangles() == 0) {
-            log::error("physics: MeshCollider on '" + self.gameObject().name() +
-                       "' has no triangles and is left out");
+            log::error(Subsystem::Physics, "physics: MeshCollider on '" + self.gameObject().name() +
+                                               "' has no triangles and is left out");
             return;
         }
         mesh = std::move(tris);

@@ -24,6 +24,7 @@ class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
+struct btCollisionObjectWrapper;
 
 namespace cs {
 
@@ -180,5 +181,11 @@ void reportMissingWorld(const Component& c);
 // The collider a Bullet object stands for when nothing finer is known.
 Collider::Impl* colliderOfObject(const btCollisionObject* object);
 PhysicsBody::Impl* bodyOfObject(const btCollisionObject* object);
+// The collider behind a (possibly nested) shape of a narrowphase query.
+Collider::Impl* colliderOfWrapper(const btCollisionObjectWrapper* w);
+Ref<Collider> refOf(const Collider::Impl& c);
+Ref<PhysicsBody> refOf(PhysicsBody* b);  // none for none
+// The object that answers for a collider: the one carrying its body, or its own.
+GameObject& carrierOf(const Collider& c);
 
 }  // namespace cs

@@ -24,7 +24,9 @@ bool initVideo(bool offscreen, std::string& error) {
 // Keeps every loaded Mesa DRI driver (swrast_dri.so, iris_dri.so, ...) loaded until the process
 // exits. SDL unloads the driver at exit; its lasting allocations then lose their only owner, and
 // the leak checker reports them from a module it can no longer name.
+// A browser has no driver modules.
 void keepDriversLoaded() {
+#ifndef __EMSCRIPTEN__
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
@@ -35,11 +37,15 @@ void keepDriversLoaded() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 }  // namespace
 
 bool GlContext::displayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#else
     auto set = [](const char* v) {
         const char* s = std::getenv(v);
         return s && *s;
@@ -47,6 +53,7 @@ bool GlContext::displayAvailable() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && std::string(driver) == "offscreen") return false;
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
+#endif
 }
 
 std::unique_ptr<GlContext> GlContext::create(const WindowSettings& s, std::string& error) {
@@ -56,7 +63,7 @@ std::unique_ptr<GlContext> GlContext::create(const WindowSettings& s, std::strin
     if (s.visible) {
         const char* driver = SDL_GetCurrentVideoDriver();
         std::string d = driver ? driver : "";
-        if (d != "x11" && d != "wayland" && d != "windows" && d != "cocoa") {
+        if (d != "x11" && d != "wayland" && d != "windows" && d != "cocoa" && d != "emscripten") {
             const char* display = std::getenv("DISPLAY");
             error = "no display server answers" +
                     (display && *display ? std::string(" at DISPLAY=") + display : std::string()) +

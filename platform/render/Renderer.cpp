@@ -187,7 +187,7 @@ GLuint compile(GLenum type, const char* body, bool gles, const char* defines) {
     if (!ok) {
         char buf[2048];
         glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log::error(std::string("shader: ") + buf);
+        log::error(Subsystem::Render, std::string("shader: ") + buf);
     }
     return s;
 }
@@ -223,7 +223,7 @@ struct Program {
         if (!ok) {
             char buf[2048];
             glGetProgramInfoLog(id, sizeof buf, nullptr, buf);
-            log::error(std::string("program: ") + buf);
+            log::error(Subsystem::Render, std::string("program: ") + buf);
         }
     }
     GLint at(std::string_view name) {
@@ -422,7 +422,8 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (!font.loaded()) log::error("font DejaVuSans-Bold.ttf not found: text will not show");
+        if (!font.loaded())
+            log::error(Subsystem::Render, "font DejaVuSans-Bold.ttf not found: text will not show");
     }
 
     void release() {

@@ -89,7 +89,7 @@ bool DailyRewardPanel::canClaimToday() const {
 int DailyRewardPanel::Claim() {
     claimStarted();
     if (!canClaimToday()) {
-        log::info("daily reward: nothing due today");
+        log::info(Subsystem::Sdk, "daily reward: nothing due today");
         return 0;
     }
     int day = nextDay();

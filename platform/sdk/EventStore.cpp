@@ -48,8 +48,8 @@ EventStore::EventStore(const std::filesystem::path& file) {
         std::filesystem::create_directories(file.parent_path(), ec);
         db_.reset(openDb(file.string(), why));
         if (!db_)
-            log::error("events table " + file.string() + " unusable (" + why +
-                       "); events of this run stay in memory");
+            log::error(Subsystem::Sdk, "events table " + file.string() + " unusable (" + why +
+                                           "); events of this run stay in memory");
     }
     if (!db_) db_.reset(openDb(":memory:", why));
 }
@@ -63,7 +63,7 @@ void EventStore::record(const StoredEvent& e) {
         "INSERT INTO events (time, game_time, channel, name, status, parameters)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
     if (sqlite3_prepare_v2(db_.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        log::error(std::string("events table: ") + sqlite3_errmsg(db_.get()));
+        log::error(Subsystem::Sdk, std::string("events table: ") + sqlite3_errmsg(db_.get()));
         return;
     }
     sqlite3_bind_text(stmt, 1, e.time.c_str(), -1, SQLITE_TRANSIENT);
@@ -73,7 +73,7 @@ void EventStore::record(const StoredEvent& e) {
     sqlite3_bind_text(stmt, 5, e.status.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 6, e.parameters.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(stmt) != SQLITE_DONE)
-        log::error(std::string("events table: ") + sqlite3_errmsg(db_.get()));
+        log::error(Subsystem::Sdk, std::string("events table: ") + sqlite3_errmsg(db_.get()));
     sqlite3_finalize(stmt);
 }
 

@@ -103,7 +103,7 @@ public:
             host_.deliver(0, [self] { fire(self->events.onAdClosed); });
         };
         if (!host_.cover(std::move(c))) {
-            log::info("ads: an interstitial cannot show over another ad");
+            log::info(Subsystem::Ads, "ads: an interstitial cannot show over another ad");
             return;
         }
         state = OfflineAdState::Showing;

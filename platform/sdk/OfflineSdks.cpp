@@ -32,8 +32,8 @@ OfflineSdkSettings OfflineSdkSettings::fromSettings(const Settings& s) {
     if (outcome == "watch" || outcome == "finished" || outcome == "skipped" || outcome == "failed")
         o.videoOutcome = outcome;
     else
-        log::error("settings: sdk.video_outcome '" + outcome +
-                   "' is not watch, finished, skipped or failed; using watch");
+        log::error(Subsystem::Sdk, "settings: sdk.video_outcome '" + outcome +
+                                       "' is not watch, finished, skipped or failed; using watch");
     return o;
 }
 

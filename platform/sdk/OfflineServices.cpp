@@ -134,13 +134,14 @@ void OfflineSocial::logInWithReadPermissions(const std::vector<std::string>& per
     c.title = "Log in to share your wins\nAsks for: " + list;
     c.onEnd = [this, tell, list](CoverEnding how, bool) {
         bool granted = how == CoverEnding::Finish;
-        log::info(granted ? "social: logged in with " + list : "social: login cancelled");
+        log::info(Subsystem::Sdk,
+                  granted ? "social: logged in with " + list : "social: login cancelled");
         analytics_.record("social", "log in", granted ? "granted" : "cancelled",
                           toJson({{"permissions", list}}));
         tell(true);
     };
     if (!initialized_ || !host_.cover(std::move(c))) {
-        log::info("social: login unavailable");
+        log::info(Subsystem::Sdk, "social: login unavailable");
         return;
     }
     tell(false);

@@ -2,6 +2,21 @@
 
 namespace cs {
 
+#ifdef __EMSCRIPTEN__
+
+// Every caller flushes right after posting, so running the work at once keeps the order and
+// the frame each result lands on.
+SdkWorker::SdkWorker() = default;
+SdkWorker::~SdkWorker() = default;
+
+void SdkWorker::post(std::function<void()> work) {
+    work();
+}
+
+void SdkWorker::flush() {}
+
+#else
+
 SdkWorker::SdkWorker() : thread_([this] { run(); }) {}
 
 SdkWorker::~SdkWorker() {
@@ -41,5 +56,7 @@ void SdkWorker::run() {
         if (work_.empty()) idle_.notify_all();
     }
 }
+
+#endif
 
 }  // namespace cs

@@ -22,6 +22,7 @@ public:
     // drain of the main thread: the same inputs give the same frames.
     void flush();
 
+#ifndef __EMSCRIPTEN__  // the web build has no threads: work runs as it is posted
 private:
     void run();
 
@@ -31,6 +32,7 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last, so it starts after the rest is set up
+#endif
 };
 
 }  // namespace cs

@@ -129,23 +129,27 @@ fs::path moveAside(const fs::path& file) {
         // The main file first: a -wal left behind is discarded by SQLite against an empty file.
         fs::rename(file, target, ec);
         if (ec) {
-            log::error("prefs: cannot move " + file.string() + " aside: " + ec.message());
+            log::error(Subsystem::Store,
+                       "prefs: cannot move " + file.string() + " aside: " + ec.message());
             return {};
         }
         for (const char* companion : kCompanions) {
             const fs::path from = withSuffix(file, companion);
             if (!fs::exists(from, ec)) continue;
             fs::rename(from, withSuffix(target, companion), ec);
-            if (ec) log::error("prefs: cannot move " + from.string() + " aside: " + ec.message());
+            if (ec)
+                log::error(Subsystem::Store,
+                           "prefs: cannot move " + from.string() + " aside: " + ec.message());
         }
         return target;
     }
-    log::error("prefs: no free name to move " + file.string() + " aside");
+    log::error(Subsystem::Store, "prefs: no free name to move " + file.string() + " aside");
     return {};
 }
 
 std::unique_ptr<SqlitePrefsStore> inMemoryNotice(std::unique_ptr<SqlitePrefsStore> store) {
-    log::error("prefs: settings are kept in memory only and will be lost when the game exits");
+    log::error(Subsystem::Store,
+               "prefs: settings are kept in memory only and will be lost when the game exits");
     return store;
 }
 
@@ -320,17 +324,18 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir, Fa
     if (exists && (store->faults_.readOnlyFolder || notWritable(dir, file))) {
         std::string reason;
         if (store->loadReadOnly(reason)) {
-            log::error("prefs: " + dir.string() +
-                       " is read-only: playing with the saved progress, but progress will not "
-                       "be saved");
+            log::error(Subsystem::Store,
+                       "prefs: " + dir.string() +
+                           " is read-only: playing with the saved progress, but progress will not "
+                           "be saved");
             return store;
         }
-        log::error("prefs: cannot read " + file.string() + " (" + reason + ")");
+        log::error(Subsystem::Store, "prefs: cannot read " + file.string() + " (" + reason + ")");
         return inMemoryNotice(std::move(store));
     }
     if (ec || store->faults_.readOnlyFolder) {
-        log::error("prefs: cannot create " + dir.string() +
-                   (ec ? ": " + ec.message() : std::string(": read-only")));
+        log::error(Subsystem::Store, "prefs: cannot create " + dir.string() +
+                                         (ec ? ": " + ec.message() : std::string(": read-only")));
         return inMemoryNotice(std::move(store));
     }
 
@@ -341,16 +346,18 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir, Fa
     if (unusable(rc) && fs::exists(file, ec)) {
         const fs::path moved = moveAside(file);
         if (moved.empty()) {
-            log::error("prefs: " + file.string() + " is unusable (" + reason + ")");
+            log::error(Subsystem::Store,
+                       "prefs: " + file.string() + " is unusable (" + reason + ")");
             return inMemoryNotice(std::move(store));
         }
-        log::error("prefs: " + file.string() + " is unusable (" + reason + "); moved it to " +
-                   moved.string() + " and started afresh");
+        log::error(Subsystem::Store, "prefs: " + file.string() + " is unusable (" + reason +
+                                         "); moved it to " + moved.string() +
+                                         " and started afresh");
         store->values_.clear();
         rc = store->connect(reason);
         if (rc == SQLITE_OK) return store;
     }
-    log::error("prefs: cannot open " + file.string() + " (" + reason + ")");
+    log::error(Subsystem::Store, "prefs: cannot open " + file.string() + " (" + reason + ")");
     store->values_.clear();
     return inMemoryNotice(std::move(store));
 }
@@ -374,8 +381,9 @@ int SqlitePrefsStore::connect(std::string& reason) {
     std::vector<std::string> rows;
     if ((rc = run(raw, "PRAGMA journal_mode=WAL", reason, &rows)) != SQLITE_OK) return rc;
     if (rows.empty() || rows.front() != "wal")
-        log::info("prefs: " + file_.string() + " cannot use WAL; using journal mode " +
-                  (rows.empty() ? std::string("unknown") : rows.front()));
+        log::info(Subsystem::Store, "prefs: " + file_.string() +
+                                        " cannot use WAL; using journal mode " +
+                                        (rows.empty() ? std::string("unknown") : rows.front()));
     if ((rc = run(raw, "PRAGMA synchronous=FULL", reason)) != SQLITE_OK) return rc;
 
     rows.clear();
@@ -524,7 +532,8 @@ void SqlitePrefsStore::commit() {
     const int rc = writePending(failedKey);
     if (rc == SQLITE_OK) {
         pending_.clear();
-        if (failing_) log::info("prefs: saving to " + file_.string() + " works again");
+        if (failing_)
+            log::info(Subsystem::Store, "prefs: saving to " + file_.string() + " works again");
         failing_ = false;
         return;
     }
@@ -535,8 +544,9 @@ void SqlitePrefsStore::commit() {
     const std::string what = failedKey.empty() ? std::string() : " " + quotedKey(failedKey);
     const char* detail =
         rc == SQLITE_FULL && !failedKey.empty() ? sqlite3_errstr(rc) : sqlite3_errmsg(db_.get());
-    log::error("prefs: cannot save" + what + " to " + file_.string() + ": " + detail +
-               "; the game goes on with the new values and will try again");
+    log::error(Subsystem::Store, "prefs: cannot save" + what + " to " + file_.string() + ": " +
+                                     detail +
+                                     "; the game goes on with the new values and will try again");
 }
 
 }  // namespace cs

@@ -46,8 +46,13 @@ TEST(ValueFormat, FloatsPrintInShortestRoundTripForm) {
         const char* text;
     };
     for (Case c : {Case{0.0f, "0"}, Case{-0.0f, "0"}, Case{47.0f, "47"}, Case{0.1f, "0.1"},
-                   Case{1.0f / 3.0f, "0.33333334"}, Case{-2.5f, "-2.5"}, Case{1e-7f, "1e-07"}})
+                   Case{1.0f / 3.0f, "0.33333334"}, Case{-2.5f, "-2.5"}, Case{1e-7f, "1e-07"},
+                   // Whole numbers past float precision print their exact digits when that
+                   // is no longer than the scientific form.
+                   Case{123456789.0f, "123456792"}, Case{3e10f, "3e+10"}, Case{1e-45f, "1e-45"}})
         EXPECT_EQ(console::formatFloat(c.value), c.text);
+    // The smallest subnormal reads back, too.
+    EXPECT_EQ(console::parseFloat("1e-45"), 1e-45f);
 }
 
 TEST(ScriptRunner, ScriptErrorsExitWithTwoAndNameTheLine) {

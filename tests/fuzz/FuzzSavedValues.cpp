@@ -77,7 +77,8 @@ const char* const kKeys[] = {"TotalCoinsEarned",
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (cs::log::setSink([](cs::LogLevel, std::string_view) {}), true);
+    static const bool quiet =
+        (cs::log::setSink([](cs::LogLevel, cs::Subsystem, std::string_view) {}), true);
     (void)quiet;
     const fs::path& dir = workDir();
     std::error_code ec;

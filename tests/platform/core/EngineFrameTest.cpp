@@ -203,6 +203,9 @@ TEST(RandomSource, SeededDrawsRepeatAndStayInRange) {
 namespace {
 
 TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsAtTheNextFrame) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build has no threads (it is built without pthreads)";
+#endif
     TestWorld world([](Engine& e) { e.createObject("a"); });
     world.boot();
     int ran = 0;

@@ -33,6 +33,9 @@ TEST(Links, OnlyAbsoluteHttpAndHttpsLinksOpen) {
 }
 
 TEST(Links, OpeningALinkNeverWaitsForTheOpenerAndReapsItLater) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build opens links in a new tab: no opener process to wait for";
+#endif
     namespace fs = std::filesystem;
     const fs::path dir =
         fs::temp_directory_path() / ("carsoccer-links-" + std::to_string(getpid()));

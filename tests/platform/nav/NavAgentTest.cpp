@@ -193,9 +193,7 @@ TEST(NavAgent, DestroyedAgentGivesUpItsCrowdPlace) {
     world.boot();
     world.seconds(1);
     EXPECT_EQ(second->transform().position(), (Vec3{-10, 0, -10})) << "no room in the crowd";
-    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
-                            [](const auto& l) { return l.level == LogLevel::Error; }),
-              1);
+    EXPECT_EQ(log.count(Subsystem::Nav, LogLevel::Error), 1);
 
     world.engine().destroy(first->gameObject());
     world.seconds(6);

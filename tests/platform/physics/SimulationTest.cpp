@@ -125,11 +125,7 @@ TEST(Simulation, ComponentsWithoutAWorldLogOnceAndDoNothing) {
     });
     w.boot();
     w.seconds(1);
-    int errors = 0;
-    for (const auto& line : capture.lines())
-        if (line.level == LogLevel::Error && line.text.find("PhysicsWorld") != std::string::npos)
-            ++errors;
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(capture.count(Subsystem::Physics, LogLevel::Error), 1);
     EXPECT_EQ(w.engine().find("A")->transform().position(), Vec3::zero());
 }
 

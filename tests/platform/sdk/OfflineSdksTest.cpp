@@ -227,7 +227,7 @@ TEST(OfflineEvents, AnUnusableFileKeepsTheEventsInMemory) {
     s.eventsFile = "/proc/no-such-dir/events.sqlite3";
     LogCapture log;
     OfflineSdks sdks(w.engine(), s);
-    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count(Subsystem::Sdk, LogLevel::Error), 1);
     Sdks::current().events->customEvent("User left the game");
     EXPECT_EQ(sdks.storedEvents().size(), 1u);
 }

@@ -67,7 +67,9 @@ std::string describe(const std::optional<PrefValue>& v) {
 
 bool loggedErrorContaining(const LogCapture& log, const std::string& text) {
     for (const auto& line : log.lines())
-        if (line.level == LogLevel::Error && line.text.find(text) != std::string::npos) return true;
+        if (line.subsystem == Subsystem::Store && line.level == LogLevel::Error &&
+            line.text.find(text) != std::string::npos)
+            return true;
     return false;
 }
 
@@ -265,6 +267,9 @@ bool readReport(int fd, int32_t& value) {
 }
 
 TEST_F(SqlitePrefsStoreTest, KillWhileWritingLosesNoCommittedValue) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser or node has no fork() to kill a writer with";
+#endif
     constexpr size_t kReportsBeforeKill = 100;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -414,6 +419,9 @@ bool killedBySigkill(int status) {
 }
 
 TEST_F(SqlitePrefsStoreTest, AKillBetweenTwoWritesOfOneCommitKeepsNeither) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser or node has no fork() to kill a writer with";
+#endif
     {
         auto store = SqlitePrefsStore::open(dir_.path());
         store->setInt("coins", 500);

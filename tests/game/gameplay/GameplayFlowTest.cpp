@@ -221,7 +221,7 @@ TEST(DamagedSaves, OutOfRangeLevelAndCarFallBackToTheFirst) {
         ASSERT_TRUE(w.controller().playerRef) << c.car;
         EXPECT_EQ(w.controller().playerRef->name(), w.level().cars[0]->name());
         bool warned = false;
-        for (const auto& l : log.lines())
+        for (const auto& l : log.from(Subsystem::Game))
             warned |= l.level == LogLevel::Error && l.text.rfind("no ", 0) == 0;
         EXPECT_TRUE(warned) << c.level << " " << c.car;
     }

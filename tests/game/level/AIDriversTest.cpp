@@ -288,16 +288,20 @@ TEST(AICoachTest, LevelsFourAndFiveHaveOpponentsOfTheirOwnThatLevelWinsDoNotChan
 
 namespace {
 
-// Where the computer cars are after a few seconds of a versus match with this seed.
+// Where the computer cars are at each second of the first few of a versus match with this
+// seed. One instant alone can match across seeds: after a goal every car stands on its
+// kick-off spot.
 std::vector<float> tracePositions(uint64_t seed) {
     GameplayWorld w(seed);
     w.playLevel(1);
-    w.seconds(6);
     std::vector<float> out;
-    for (auto& vc : w.level().AllVantorAICars) {
-        Vec3 p = vc->transform().position();
-        out.push_back(p.x);
-        out.push_back(p.z);
+    for (int second = 0; second < 6; ++second) {
+        w.seconds(1);
+        for (auto& vc : w.level().AllVantorAICars) {
+            Vec3 p = vc->transform().position();
+            out.push_back(p.x);
+            out.push_back(p.z);
+        }
     }
     return out;
 }

@@ -230,8 +230,8 @@ TEST_F(Ads, ACallbackForAManagerThatIsGoneFindsNobody) {
     w.engine().destroy(ads().gameObject());
     LogCapture log;
     settle();  // the loads answer after the manager has gone
-    for (const auto& l : log.lines())
-        EXPECT_EQ(l.text.find("event received"), std::string::npos) << l.text;
+    for (const auto& l : log.from(Subsystem::Ads))
+        ADD_FAILURE() << "the ads still answered: " << l.text;
 }
 
 TEST(AdsQuit, SendsUserLeftTheGameOnlyWithANetwork) {

@@ -135,6 +135,9 @@ const Unit kUnits[] = {
 };
 
 TEST_F(SavedTogether, AKillMidwayKeepsAllOrNoneOfAChange) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser or node has no fork() to kill a player with";
+#endif
     for (const Unit& unit : kUnits) {
         SCOPED_TRACE(unit.name);
         const int status = playInChild(unit, true);
@@ -183,7 +186,7 @@ TEST(HostileSavedData, ADamagedFirstVisitFlagSaysSoOnceAndKeepsTheBalance) {
         w.seconds(2.1);
         EXPECT_EQ(w.prefs().getInt("TotalCoinsEarned"), 5000);
         int lines = 0;
-        for (const auto& line : log.lines())
+        for (const auto& line : log.from(Subsystem::Store))
             lines += line.level == LogLevel::Error &&
                      line.text.find("'FirstTimeComing_1'") != std::string::npos;
         EXPECT_EQ(lines, 1);
@@ -204,7 +207,7 @@ TEST(HostileSavedData, ADamagedDailyClaimDaySaysSoOnceAndStartsTheWeekAgain) {
     EXPECT_EQ(panel.Claim(), 1);
     EXPECT_EQ(panel.Claim(), 0) << "the claim mended the key";
     int lines = 0;
-    for (const auto& line : log.lines())
+    for (const auto& line : log.from(Subsystem::Store))
         lines += line.level == LogLevel::Error &&
                  line.text.find(DailyRewardPanel::kLastDayKey) != std::string::npos;
     EXPECT_EQ(lines, 1);

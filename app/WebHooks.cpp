@@ -1,0 +1,80 @@
+#include "app/WebHooks.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/UiQuery.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/PrefsStore.h"
+#include "platform/render/GlContext.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasLayout.h"
+
+namespace cs {
+namespace {
+
+Engine* hookedEngine = nullptr;
+GlContext* hookedContext = nullptr;
+
+// "x y width height" of the first laid-out element that `matches`, or "".
+template <class Match>
+const char* locate(Match matches) {
+    static std::string answer;
+    answer.clear();
+    if (!hookedEngine || !hookedContext) return answer.c_str();
+    int w = 0, h = 0;
+    hookedContext->windowSize(w, h);
+    for (const auto& el : layoutCanvas(*hookedEngine, CanvasMetrics::fit(float(w), float(h)))) {
+        if (!matches(el)) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "%.1f %.1f %.1f %.1f", double(el.x), double(el.y),
+                      double(el.width), double(el.height));
+        answer = text;
+        break;
+    }
+    return answer.c_str();
+}
+
+}  // namespace
+
+void installWebHooks(Engine& engine, GlContext& context) {
+    hookedEngine = &engine;
+    hookedContext = &context;
+}
+
+}  // namespace cs
+
+extern "C" {
+
+// The build index of the scene on show, or -1 before the first one.
+EMSCRIPTEN_KEEPALIVE int carsoccer_scene_index() {
+    return cs::hookedEngine ? cs::hookedEngine->activeSceneIndex() : -1;
+}
+
+// "x y width height" (centre and size in CSS pixels) of the top-most active button reading
+// `label`, or "" when none shows.
+EMSCRIPTEN_KEEPALIVE const char* carsoccer_locate_button(const char* label) {
+    cs::Ref<cs::Button> button;
+    if (cs::hookedEngine)
+        if (auto matches = cs::buttonsReading(*cs::hookedEngine, label); !matches.empty())
+            button = matches.back();
+    return cs::locate([&](const cs::UiElement& el) { return button && el.button == button.get(); });
+}
+
+// The same for the object at `path` (such as "Canvas/MainMenu/TeamName"), when it shows.
+EMSCRIPTEN_KEEPALIVE const char* carsoccer_locate_object(const char* path) {
+    cs::Ref<cs::GameObject> object =
+        cs::hookedEngine ? cs::hookedEngine->findPath(path) : cs::Ref<cs::GameObject>();
+    return cs::locate([&](const cs::UiElement& el) { return object && el.object == object.get(); });
+}
+
+// A saved string key as the game reads it, "" when unset.
+EMSCRIPTEN_KEEPALIVE const char* carsoccer_saved_string(const char* key) {
+    static std::string answer;
+    answer = cs::hookedEngine ? cs::hookedEngine->prefs().getString(key) : std::string();
+    return answer.c_str();
+}
+}
