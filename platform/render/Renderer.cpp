@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -239,39 +240,13 @@ struct GpuMesh {
     std::shared_ptr<Mesh> keep;  // holds the address so a new mesh never reuses this entry
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
-    glm::vec3 centre{0};  // bounding sphere in mesh space
-    float radius = 0;
 };
 
-// One instance's model and normal matrices, as the instanced attributes read them.
-struct Instance {
-    glm::mat4 model;
-    glm::mat3 normal;
-};
-
-// A run of instances drawn with one call.
+// A batch of the draw list with its mesh on the GPU.
 struct Batch {
     GpuMesh* mesh = nullptr;
     const Material* material = nullptr;
-    size_t first = 0;
-    std::vector<size_t> items;
-};
-
-struct Frustum {
-    glm::vec4 planes[6];
-    explicit Frustum(const glm::mat4& m) {
-        glm::mat4 t = glm::transpose(m);
-        for (int i = 0; i < 3; ++i) {
-            planes[2 * i] = t[3] + t[i];
-            planes[2 * i + 1] = t[3] - t[i];
-        }
-        for (auto& p : planes) p /= glm::length(glm::vec3(p));
-    }
-    bool sees(glm::vec3 c, float r) const {
-        for (const auto& p : planes)
-            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
-        return true;
-    }
+    size_t first = 0, count = 0;
 };
 
 struct SpriteVertex {
@@ -285,26 +260,17 @@ struct Target {
 };
 
 glm::mat4 modelMatrix(const Transform& t) {
-    Vec3 p = t.position(), s = t.lossyScale();
-    Quat q = t.rotation();
-    Vec3 ax = q * Vec3::right() * s.x, ay = q * Vec3::up() * s.y, az = q * Vec3::forward() * s.z;
-    return glm::mat4(ax.x, ax.y, ax.z, 0, ay.x, ay.y, ay.z, 0, az.x, az.y, az.z, 0, p.x, p.y, p.z,
-                     1);
+    return glm::make_mat4(drawMatrixOf(t).m);
 }
 
 glm::vec3 g3(Vec3 v) {
     return {v.x, v.y, v.z};
 }
 
-// The main camera's view and projection. The world is left-handed, so glm's LH forms apply.
 bool cameraMatrices(Engine& e, float aspect, glm::mat4& view, glm::mat4& proj, Vec3& eye) {
-    auto cam = Camera::main(e);
-    if (!cam) return false;
-    Transform& t = cam->transform();
-    eye = t.position();
-    view = glm::lookAtLH(g3(eye), g3(eye + t.forward()), g3(t.up()));
-    proj = glm::perspectiveLH_NO(glm::radians(cam->fieldOfViewAt(aspect)), aspect, cam->nearPlane,
-                                 cam->farPlane);
+    DrawMatrix v, p;
+    if (!mainCameraMatrices(e, aspect, v, p, eye)) return false;
+    view = glm::make_mat4(v.m), proj = glm::make_mat4(p.m);
     return true;
 }
 
@@ -332,13 +298,10 @@ struct Renderer::Impl {
     int shadowSize = 2048;
     GLuint spriteVao = 0, spriteVbo = 0;
     GLuint instanceVbo = 0;
-    std::vector<Instance> instances;
+    RenderFrontEnd frontEnd;  // gathers, culls and batches each frame
     std::vector<SpriteVertex> batch;
     GLuint batchTex = 0;
     bool batchAlphaOnly = false;
-    static constexpr size_t kLamps = 2;  // point lights the lit shader takes
-    Light* sun = nullptr;                // this frame's
-    std::vector<Light*> lamps;
     float quadZ = 0;  // depth of the canvas quads being batched; 0 over everything
     Target target;
     Target scene;  // the 3D scene below full size, when sceneScale is under 1
@@ -514,16 +477,6 @@ struct Renderer::Impl {
         }
         glBindVertexArray(0);
         g.count = GLsizei(mesh->indices.size());
-        if (!mesh->vertices.empty()) {
-            glm::vec3 lo(1e30f), hi(-1e30f);
-            for (const auto& v : mesh->vertices) {
-                lo = glm::min(lo, g3(v.position));
-                hi = glm::max(hi, g3(v.position));
-            }
-            g.centre = (lo + hi) * 0.5f;
-            for (const auto& v : mesh->vertices)
-                g.radius = std::max(g.radius, glm::length(g3(v.position) - g.centre));
-        }
         return meshes.emplace(mesh.get(), std::move(g)).first->second;
     }
 
@@ -578,6 +531,12 @@ struct Renderer::Impl {
     // ---- the frame ----
 
     void drawFrame(Engine& e, int w, int h, int samples) {
+        draw(e, frontEnd.build(e, w, h), samples);
+    }
+
+    // Draws a draw list into the frame target. Particles are still read from the scene here.
+    void draw(Engine& e, const DrawList& list, int samples) {
+        const int w = list.width, h = list.height;
         // Multisampling costs a CPU rasteriser several times the frame; GPUs get it.
         if (software) samples = 1;
         ensureTarget(target, w, h, samples);
@@ -588,89 +547,18 @@ struct Renderer::Impl {
         const bool scaled = sw < w || sh < h;
         if (scaled) ensureTarget(scene, sw, sh, samples);
         const Target& sceneTarget = scaled ? scene : target;
-        float aspect = float(w) / float(std::max(h, 1));
-        glm::mat4 view(1), proj(1);
-        Vec3 eye;
-        bool haveCamera = cameraMatrices(e, aspect, view, proj, eye);
-
-        glm::mat4 vp = proj * view;
-        gatherLights(e);
-        // The sun's shadow map covers its shadow box; with no sun nothing casts a shadow.
-        glm::vec3 toLight(0, 1, 0);
-        glm::mat4 lightVp(1);
-        if (sun) {
-            toLight = glm::normalize(g3(sun->toLight));
-            glm::vec3 centre = g3(sun->shadowCentre);
-            glm::mat4 lightView =
-                glm::lookAtLH(centre + toLight * sun->shadowDistance, centre, glm::vec3(0, 0, 1));
-            glm::mat4 lightProj =
-                glm::orthoLH_NO(-sun->shadowHalfWidth, sun->shadowHalfWidth, -sun->shadowHalfHeight,
-                                sun->shadowHalfHeight, sun->shadowNear, sun->shadowFar);
-            lightVp = lightProj * lightView;
-        }
-
-        struct Item {
-            MeshRenderer* mr;
-            GpuMesh* g;
-            glm::vec3 centre;
-            float radius, dist;
-        };
-        std::vector<Item> items;
-        instances.clear();
-        for (const auto& c : e.liveComponents())
-            if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
-                if (mr->visible && mr->mesh && mr->material && mr->enabled() &&
-                    mr->gameObject().activeInHierarchy()) {
-                    GpuMesh& g = gpu(mr->mesh);
-                    glm::mat4 m = modelMatrix(mr->transform());
-                    glm::mat3 basis(m);
-                    float scale = std::max(
-                        {glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
-                    glm::vec3 centre(m * glm::vec4(g.centre, 1));
-                    glm::vec3 d = centre - g3(eye);
-                    items.push_back({mr, &g, centre, g.radius * scale, glm::dot(d, d)});
-                    instances.push_back({m, glm::transpose(glm::inverse(basis))});
-                }
-        // Near things first, so the depth test spares the far ones their shading.
-        std::vector<size_t> order(items.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return items[a].dist < items[b].dist; });
-
-        // Renderers that share a mesh (and, when lit, a material) draw as one instanced call;
-        // a batch keeps the place of its nearest member. Those out of view are skipped.
+        const bool haveCamera = list.haveCamera;
+        glm::mat4 view = glm::make_mat4(list.view.m), vp = glm::make_mat4(list.viewProj.m);
+        glm::mat4 lightVp = glm::make_mat4(list.lightViewProj.m);
         std::vector<Batch> casters, lits;
-        std::unordered_map<const void*, size_t> casterOf;
-        std::map<std::pair<const void*, const void*>, size_t> litOf;
-        Frustum camView(vp), sunView(lightVp);
-        for (size_t i : order) {
-            const Item& it = items[i];
-            const Material* mat = it.mr->material.get();
-            if (sun && it.mr->castShadows && !mat->unlit && sunView.sees(it.centre, it.radius)) {
-                auto [at, fresh] = casterOf.try_emplace(it.g, casters.size());
-                if (fresh) casters.push_back({it.g, nullptr, 0, {}});
-                casters[at->second].items.push_back(i);
-            }
-            if (haveCamera && camView.sees(it.centre, it.radius)) {
-                auto [at, fresh] = litOf.try_emplace({it.g, mat}, lits.size());
-                if (fresh) lits.push_back({it.g, mat, 0, {}});
-                lits[at->second].items.push_back(i);
-            }
-        }
-        // Each batch's instances lie together after the per-renderer entries.
-        size_t perRenderer = instances.size();
-        instances.reserve(perRenderer * 3);
-        for (auto* list : {&casters, &lits})
-            for (Batch& b : *list) {
-                b.first = instances.size();
-                for (size_t i : b.items) instances.push_back(instances[i]);
-            }
+        auto mesh = [&](const DrawBatch& b) { return &gpu(list.renderers[b.items[0]]->mesh); };
+        for (const DrawBatch& b : list.casters)
+            casters.push_back({mesh(b), nullptr, b.first, b.count});
+        for (const DrawBatch& b : list.lits)
+            lits.push_back({mesh(b), b.material, b.first, b.count});
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     GLsizeiptr((instances.size() - perRenderer) * sizeof(Instance)),
-                     instances.data() + perRenderer, GL_STREAM_DRAW);
-        for (auto* list : {&casters, &lits})
-            for (Batch& b : *list) b.first -= perRenderer;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.instances.size() * sizeof(DrawInstance)),
+                     list.instances.data(), GL_STREAM_DRAW);
 
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -700,7 +588,7 @@ struct Renderer::Impl {
                 if (std::none_of(lits.begin(), lits.end(),
                                  [&](const Batch& b) { return b.material->cutout == cutout; }))
                     continue;
-                setLitUniforms(*prog, vp, lightVp, toLight, eye);
+                setLitUniforms(*prog, list);
                 for (const Batch& b : lits) {
                     const Material& mat = *b.material;
                     if (mat.cutout != cutout) continue;
@@ -714,7 +602,7 @@ struct Renderer::Impl {
             }
             drawParticles(e, vp, view);
         }
-        auto els = layoutFor(e, w, h);
+        const std::vector<UiElement>& els = list.canvas;
         // A camera-space canvas is depth tested against the scene, so the scene's depth comes
         // along when it was drawn smaller.
         bool sceneDepth = std::any_of(els.begin(), els.end(),
@@ -734,6 +622,7 @@ struct Renderer::Impl {
             glBindFramebuffer(GL_FRAMEBUFFER, target.msFbo ? target.msFbo : target.fbo);
             glViewport(0, 0, w, h);
         }
+        glm::mat4 proj = glm::make_mat4(list.proj.m);
         drawCanvas(e, els, haveCamera ? &proj : nullptr, w, h);
         if (target.msFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msFbo);
@@ -747,38 +636,39 @@ struct Renderer::Impl {
     void drawBatch(const Batch& b) {
         glBindVertexArray(b.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        auto stride = GLsizei(sizeof(Instance));
+        auto stride = GLsizei(sizeof(DrawInstance));
         auto at = [&](size_t offset) {
-            return reinterpret_cast<void*>(b.first * sizeof(Instance) + offset);
+            return reinterpret_cast<void*>(b.first * sizeof(DrawInstance) + offset);
         };
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+                                  at(offsetof(DrawInstance, model) + c * 4 * sizeof(float)));
         for (GLuint c = 0; c < 3; ++c)
             glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(offsetof(Instance, normal) + c * sizeof(glm::vec3)));
+                                  at(offsetof(DrawInstance, normal) + c * 3 * sizeof(float)));
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr,
-                                GLsizei(b.items.size()));
+                                GLsizei(b.count));
     }
 
-    void setLitUniforms(Program& p, const glm::mat4& vp, const glm::mat4& lightVp,
-                        glm::vec3 toLight, Vec3 eye) {
+    void setLitUniforms(Program& p, const DrawList& list) {
+        constexpr size_t kLamps = RenderFrontEnd::kLamps;
+        const Light* sun = list.sun;
         p.use();
-        glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-        glUniformMatrix4fv(p.at("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
-        glUniform3f(p.at("uLightDir"), toLight.x, toLight.y, toLight.z);
+        glUniformMatrix4fv(p.at("uViewProj"), 1, GL_FALSE, list.viewProj.m);
+        glUniformMatrix4fv(p.at("uLightViewProj"), 1, GL_FALSE, list.lightViewProj.m);
+        glUniform3f(p.at("uLightDir"), list.toLight.x, list.toLight.y, list.toLight.z);
         Color none = Color::black(), sunColor = sun ? sun->color : none;
         Color sky = sun ? sun->skyColor : none, ground = sun ? sun->groundColor : none;
         glUniform3f(p.at("uLightColor"), sunColor.r, sunColor.g, sunColor.b);
         glUniform3f(p.at("uSky"), sky.r, sky.g, sky.b);
         glUniform3f(p.at("uGround"), ground.r, ground.g, ground.b);
-        glUniform3f(p.at("uCamPos"), eye.x, eye.y, eye.z);
+        glUniform3f(p.at("uCamPos"), list.eye.x, list.eye.y, list.eye.z);
         // A missing lamp is dark and far above, out of every fragment's way.
         float lampPos[3 * kLamps] = {}, lampColor[3 * kLamps] = {};
-        for (size_t i = lamps.size(); i < kLamps; ++i) lampPos[3 * i + 1] = 1e6f;
-        for (size_t i = 0; i < lamps.size(); ++i) {
-            Vec3 at = lamps[i]->transform().position();
-            Color c = lamps[i]->color;
+        for (size_t i = list.lamps.size(); i < kLamps; ++i) lampPos[3 * i + 1] = 1e6f;
+        for (size_t i = 0; i < list.lamps.size(); ++i) {
+            Vec3 at = list.lamps[i]->transform().position();
+            Color c = list.lamps[i]->color;
             float pos[3] = {at.x, at.y, at.z}, col[3] = {c.r, c.g, c.b};
             std::copy_n(pos, 3, lampPos + 3 * i);
             std::copy_n(col, 3, lampColor + 3 * i);
@@ -788,19 +678,6 @@ struct Renderer::Impl {
         glUniform1f(p.at("uShadowTexel"), 1.0f / shadowSize);
         glUniform1i(p.at("uTex"), 0);
         glUniform1i(p.at("uShadow"), 1);
-    }
-
-    // The first active sun and the first lamps, in creation order.
-    void gatherLights(Engine& e) {
-        sun = nullptr;
-        lamps.clear();
-        for (const auto& c : e.liveComponents())
-            if (auto* light = dynamic_cast<Light*>(c.get()); light && light->isActiveAndEnabled()) {
-                if (light->type == LightType::Directional && !sun)
-                    sun = light;
-                else if (light->type == LightType::Point && lamps.size() < kLamps)
-                    lamps.push_back(light);
-            }
     }
 
     void drawParticles(Engine& e, const glm::mat4& vp, const glm::mat4& view) {
@@ -934,24 +811,6 @@ struct Renderer::Impl {
                         GL_UNSIGNED_BYTE, font.atlas().data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glGenerateMipmap(GL_TEXTURE_2D);
-    }
-
-    std::vector<UiElement> layoutFor(Engine& e, int w, int h) {
-        CanvasMetrics metrics = CanvasMetrics::fit(float(w), float(h));
-        glm::mat4 view(1), proj(1);
-        Vec3 eye;
-        if (cameraMatrices(e, float(w) / float(std::max(h, 1)), view, proj, eye))
-            metrics.project = [&](Vec3 p, float& x, float& y) {
-                glm::vec4 c = proj * view * glm::vec4(g3(p), 1);
-                float cw = std::fabs(c.w) < 1e-6f ? 1e-6f : c.w;
-                // Behind the eye the division flips the point; flip it back for a direction.
-                float sx = c.x / cw, sy = c.y / cw;
-                if (c.w < 0) sx = -sx, sy = -sy;
-                x = (sx * 0.5f + 0.5f) * float(w);
-                y = (0.5f - sy * 0.5f) * float(h);
-                return c.w > 0;
-            };
-        return layoutCanvas(e, metrics);
     }
 
     // Window depth (-1..1 as the sprite projection takes it) of a plane `distance` in front of

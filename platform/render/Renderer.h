@@ -10,8 +10,8 @@ namespace cs {
 
 class GlContext;
 
-// Draws the scene through the main camera (shadowed, lit meshes, then particles) and the
-// canvases on top. As an engine system it draws each frame into the context's window; it also
+// The OpenGL backend: draws each frame's draw list (built by `RenderFrontEnd`, GL-free) through
+// the main camera (shadowed, lit meshes, then particles) and the canvases on top. As an engine system it draws each frame into the context's window; it also
 // renders frames off screen for screenshots. Headless runs never make one.
 class Renderer : public EngineSystem {
 public:
