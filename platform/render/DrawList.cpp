@@ -13,6 +13,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace cs {
 namespace {
@@ -56,11 +57,28 @@ struct Frustum {
     }
 };
 
-}  // namespace
-
-DrawMatrix drawMatrixOf(const Transform& t) {
-    return fromGlm(modelMatrix(t));
+// Camera-facing quads of a particle system's particles, each turned by its spin.
+DrawParticles particleQuads(const ParticleSystem& ps, const glm::mat4& view) {
+    glm::vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+    DrawParticles out;
+    out.round = ps.round;
+    glm::mat4 m = ps.worldSpace ? glm::mat4(1) : modelMatrix(ps.transform());
+    for (const auto& p : ps.particles()) {
+        Color col = ps.colorOf(p);
+        float s = ps.sizeOf(p) * 0.5f;
+        float a = glm::radians(p.spin), ca = std::cos(a) * s, sa = std::sin(a) * s;
+        glm::vec3 r = right * ca + up * sa, u = up * ca - right * sa;
+        glm::vec3 o = glm::vec3(m * glm::vec4(g3(p.position), 1));
+        glm::vec3 corners[4] = {o - r - u, o + r - u, o + r + u, o - r + u};
+        float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k : {0, 1, 2, 0, 2, 3})
+            out.vertices.push_back({corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1],
+                                    col.r, col.g, col.b, col.a});
+    }
+    return out;
 }
+
+}  // namespace
 
 // The world is left-handed, so glm's LH forms apply.
 bool mainCameraMatrices(Engine& e, float aspect, DrawMatrix& view, DrawMatrix& proj, Vec3& eye) {
@@ -118,6 +136,9 @@ DrawList RenderFrontEnd::build(Engine& e, int w, int h) {
                 list.sun = light;
             else if (light->type == LightType::Point && list.lamps.size() < kLamps)
                 list.lamps.push_back(light);
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) {
+            if (list.haveCamera && ps->isActiveAndEnabled() && !ps->particles().empty())
+                list.particles.push_back(particleQuads(*ps, view));
         } else if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
             if (mr->visible && mr->mesh && mr->material && mr->enabled() &&
                 mr->gameObject().activeInHierarchy()) {
@@ -214,6 +235,7 @@ void NullRenderBackend::submit(Engine&, const DrawList& list) {
             ++drawCalls;
             instances += b.count;
         }
+    for (const DrawParticles& p : list.particles) particleQuads += p.vertices.size() / 6;
     canvasElements += list.canvas.size();
 }
 

@@ -10,7 +10,6 @@
 namespace cs {
 
 class Engine;
-class Transform;
 class Light;
 class MeshRenderer;
 struct Material;
@@ -36,8 +35,20 @@ struct DrawBatch {
     std::vector<size_t> items;
 };
 
+// A vertex of a camera-facing quad: position, texture coordinates, colour.
+struct DrawVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+// One particle system's quads, two triangles each, in world space.
+struct DrawParticles {
+    bool round = false;  // soft round sprites, else plain squares
+    std::vector<DrawVertex> vertices;
+};
+
 // What one frame draws, gathered from the scene with no graphics API: the camera, the lights,
-// the shadow casters and lit meshes in view (nearest first, batched), and the laid-out canvas.
+// the shadow casters and lit meshes in view (nearest first, batched), the particles and the
+// laid-out canvas.
 struct DrawList {
     int width = 0, height = 0;
     bool haveCamera = false;
@@ -50,11 +61,10 @@ struct DrawList {
     std::vector<const MeshRenderer*> renderers;  // every drawable renderer, in scene order
     std::vector<DrawInstance> instances;
     std::vector<DrawBatch> casters, lits;
+    std::vector<DrawParticles> particles;  // in view of a camera only
     std::vector<UiElement> canvas;
 };
 
-// An object's model matrix.
-DrawMatrix drawMatrixOf(const Transform& transform);
 // The main camera's view and projection at a width-to-height ratio; false without a camera.
 bool mainCameraMatrices(Engine& engine, float aspect, DrawMatrix& view, DrawMatrix& proj,
                         Vec3& eye);
@@ -89,6 +99,7 @@ public:
     int frames = 0;
     size_t drawCalls = 0;  // batches of both passes
     size_t instances = 0;
+    size_t particleQuads = 0;
     size_t canvasElements = 0;
 };
 

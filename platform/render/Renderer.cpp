@@ -249,19 +249,13 @@ struct Batch {
     size_t first = 0, count = 0;
 };
 
-struct SpriteVertex {
-    float x, y, z, u, v, r, g, b, a;
-};
+using SpriteVertex = DrawVertex;
 
 struct Target {
     int w = 0, h = 0, samples = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     GLuint fbo = 0, color = 0, depth = 0;
 };
-
-glm::mat4 modelMatrix(const Transform& t) {
-    return glm::make_mat4(drawMatrixOf(t).m);
-}
 
 glm::vec3 g3(Vec3 v) {
     return {v.x, v.y, v.z};
@@ -534,7 +528,7 @@ struct Renderer::Impl {
         draw(e, frontEnd.build(e, w, h), samples);
     }
 
-    // Draws a draw list into the frame target. Particles are still read from the scene here.
+    // Draws a draw list into the frame target.
     void draw(Engine& e, const DrawList& list, int samples) {
         const int w = list.width, h = list.height;
         // Multisampling costs a CPU rasteriser several times the frame; GPUs get it.
@@ -548,7 +542,6 @@ struct Renderer::Impl {
         if (scaled) ensureTarget(scene, sw, sh, samples);
         const Target& sceneTarget = scaled ? scene : target;
         const bool haveCamera = list.haveCamera;
-        glm::mat4 view = glm::make_mat4(list.view.m), vp = glm::make_mat4(list.viewProj.m);
         glm::mat4 lightVp = glm::make_mat4(list.lightViewProj.m);
         std::vector<Batch> casters, lits;
         auto mesh = [&](const DrawBatch& b) { return &gpu(list.renderers[b.items[0]]->mesh); };
@@ -600,7 +593,7 @@ struct Renderer::Impl {
                     drawBatch(b);
                 }
             }
-            drawParticles(e, vp, view);
+            drawParticles(list);
         }
         const std::vector<UiElement>& els = list.canvas;
         // A camera-space canvas is depth tested against the scene, so the scene's depth comes
@@ -680,33 +673,18 @@ struct Renderer::Impl {
         glUniform1i(p.at("uShadow"), 1);
     }
 
-    void drawParticles(Engine& e, const glm::mat4& vp, const glm::mat4& view) {
-        glm::vec3 right(view[0][0], view[1][0], view[2][0]), up(view[0][1], view[1][1], view[2][1]);
+    void drawParticles(const DrawList& list) {
         batch.clear();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         sprite.use();
-        glUniformMatrix4fv(sprite.at("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniformMatrix4fv(sprite.at("uViewProj"), 1, GL_FALSE, list.viewProj.m);
         glUniform1f(sprite.at("uAlphaOnly"), 0);
         glUniform1i(sprite.at("uTex"), 0);
-        for (const auto& c : e.liveComponents()) {
-            auto* ps = dynamic_cast<ParticleSystem*>(c.get());
-            if (!ps || !ps->isActiveAndEnabled() || ps->particles().empty()) continue;
-            glBindTexture(GL_TEXTURE_2D, ps->round ? dotTex : whiteTex);
-            glm::mat4 m = ps->worldSpace ? glm::mat4(1) : modelMatrix(ps->transform());
-            for (const auto& p : ps->particles()) {
-                Color col = ps->colorOf(p);
-                float s = ps->sizeOf(p) * 0.5f;
-                float a = glm::radians(p.spin), ca = std::cos(a) * s, sa = std::sin(a) * s;
-                glm::vec3 r = right * ca + up * sa, u = up * ca - right * sa;
-                glm::vec3 o = glm::vec3(m * glm::vec4(g3(p.position), 1));
-                glm::vec3 corners[4] = {o - r - u, o + r - u, o + r + u, o - r + u};
-                float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                for (int k : {0, 1, 2, 0, 2, 3})
-                    batch.push_back({corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1],
-                                     col.r, col.g, col.b, col.a});
-            }
+        for (const DrawParticles& p : list.particles) {
+            glBindTexture(GL_TEXTURE_2D, p.round ? dotTex : whiteTex);
+            batch = p.vertices;
             uploadBatch();
         }
         glDepthMask(GL_TRUE);
