@@ -900,7 +900,12 @@ void Renderer::render(Engine& engine) {
     int w = 0, h = 0;
     context_.drawableSize(w, h);
     if (w <= 0 || h <= 0) return;
-    impl_->drawFrame(engine, w, h, msaaSamples);
+    submit(engine, impl_->frontEnd.build(engine, w, h));
+}
+
+void Renderer::submit(Engine& engine, const DrawList& list) {
+    int w = list.width, h = list.height;
+    impl_->draw(engine, list, msaaSamples);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->target.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -4,6 +4,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/RgbaImage.h"
 
 namespace cs {
@@ -11,9 +12,10 @@ namespace cs {
 class GlContext;
 
 // The OpenGL backend: draws each frame's draw list (built by `RenderFrontEnd`, GL-free) through
-// the main camera (shadowed, lit meshes, then particles) and the canvases on top. As an engine system it draws each frame into the context's window; it also
-// renders frames off screen for screenshots. Headless runs never make one.
-class Renderer : public EngineSystem {
+// the main camera (shadowed, lit meshes, then particles) and the canvases on top. As an engine
+// system it draws each frame into the context's window; it also renders frames off screen for
+// screenshots. Headless runs never make one.
+class Renderer : public EngineSystem, public RenderBackend {
 public:
     explicit Renderer(GlContext& context);
     ~Renderer() override;
@@ -22,6 +24,8 @@ public:
 
     SystemPhase phase() const override { return SystemPhase::Presentation; }
     void render(Engine& engine) override;
+    // Draws a draw list into the window.
+    void submit(Engine& engine, const DrawList& list) override;
     // Draws the current state at width x height off screen and reads it back.
     RgbaImage capture(Engine& engine, int width, int height);
     // Window pixel (y down) of a world point seen by the main camera at that size; false when
