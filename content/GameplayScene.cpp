@@ -153,7 +153,8 @@ void buildGameplayScene(Engine& e, int environment) {
     marker->addComponent<ScreenMarker>()->targetTag = "Balls";
 
     // How to play, on the first level of a run.
-    auto hint = panel(e, cv, "ControlsHint", {0, 265, 0});
+    // Low enough to stay clear of the team names when a banner ad pushes the top row down.
+    auto hint = panel(e, cv, "ControlsHint", {0, 185, 0});
     hint->addComponent<ControlsHint>();
     rect(hint, {1040, 170, 0});
     label(e, hint.get(), "Drive", "DRIVE   W A S D  ·  LEFT STICK  ·  DRAG ON THE LEFT", {0, 50, 0},

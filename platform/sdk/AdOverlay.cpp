@@ -55,11 +55,21 @@ Ref<TextLabel> button(Engine& e, GameObject* parent, const std::string& name,
     return text(e, g.get(), "Label", label, {}, 40);
 }
 
+constexpr float kBannerStep = 100;  // reference pixels from one strip to the next
+
 bool hasCountdown(const OfflineSdks::Cover& c) {
     return c.countdown > 0;
 }
 
 }  // namespace
+
+void AdOverlay::keepClearOfBanners(Engine& e, size_t banners) {
+    // The strips cover the top of the screen: the game's own top row moves below them, as it
+    // would under a real banner view.
+    float inset = banners == 0 ? 0.0f : kBannerStep * static_cast<float>(banners) + 8;
+    for (const auto& r : e.roots())
+        if (auto canvas = r->getComponent<Canvas>(); canvas && r != root_) canvas->topInset = inset;
+}
 
 void AdOverlay::rebuild(Engine& e, const OfflineSdks::Cover& cover,
                         const std::vector<OfflineSdks::BannerStrip>& banners) {
@@ -72,6 +82,7 @@ void AdOverlay::rebuild(Engine& e, const OfflineSdks::Cover& cover,
     countdown_.reset();
     closeLabel_.reset();
     bool covered = cover.kind != OfflineSdks::CoverKind::None;
+    keepClearOfBanners(e, banners.size());
     if (!covered && banners.empty()) return;
 
     root_ = e.createObject("Canvas");
@@ -80,7 +91,7 @@ void AdOverlay::rebuild(Engine& e, const OfflineSdks::Cover& cover,
     controls->host = &host_;
     for (size_t i = 0; i < banners.size(); ++i) {
         auto strip = box(e, root_.get(), i == 0 ? "AdBanner" : "AdBanner" + std::to_string(i),
-                         {0, 485.0f - 100.0f * static_cast<float>(i), 0}, {960, 96, 0},
+                         {0, 485.0f - kBannerStep * static_cast<float>(i), 0}, {960, 96, 0},
                          {0.93f, 0.95f, 1.0f, 1}, "solid");
         strip->getComponent<UiRect>()->anchor = {0, 1, 0};
         text(e, strip.get(), "Label", banners[i].text, {}, 30)->color = {0.1f, 0.12f, 0.22f, 1};

@@ -33,6 +33,8 @@ public:
     void update(const OfflineSdks::Cover& cover, double now);
 
 private:
+    void keepClearOfBanners(Engine& engine, size_t banners);
+
     OfflineSdks& host_;
     Ref<GameObject> root_;
     Ref<TextLabel> countdown_;

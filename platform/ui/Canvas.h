@@ -13,12 +13,16 @@ class Canvas : public Component {
 public:
     CanvasMode mode = CanvasMode::Overlay;
     float planeDistance = 60;  // camera-space distance
+    // Reference pixels at the top kept clear for something drawn over this canvas (a banner
+    // ad): elements anchored to the top edge move down by it.
+    float topInset = 0;
 
     void fields(FieldVisitor& v) override {
         bool cameraSpace = mode == CanvasMode::CameraSpace;
         v("cameraSpace", cameraSpace);
         mode = cameraSpace ? CanvasMode::CameraSpace : CanvasMode::Overlay;
         v("planeDistance", planeDistance);
+        v("topInset", topInset);
     }
 };
 

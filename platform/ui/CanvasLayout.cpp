@@ -125,6 +125,7 @@ void walk(GameObject& g, float px, float py, float scale, int parent, float plan
     if (rect && !g.getComponent<ScreenMarker>()) {
         e.x += rect->anchor.x * (m.width / 2 - kRefW / 2 * m.scale);
         e.y -= rect->anchor.y * (m.height / 2 - kRefH / 2 * m.scale);
+        if (rect->anchor.y > 0) e.y += rect->anchor.y * m.topInset * m.scale;
     }
     e.scale = scale * ls.x;
     auto img = g.getComponent<Image>();
@@ -195,8 +196,10 @@ std::vector<UiElement> layoutCanvas(Engine& engine, const CanvasMetrics& m) {
         auto canvas = root->getComponent<Canvas>();
         if (!canvas || !canvas->enabled() || !root->activeSelf()) continue;
         float plane = planeOf(*root, 0);
+        CanvasMetrics own = m;
+        own.topInset = canvas->topInset;
         for (const auto& c : root->transform().children())
-            walk(*c, m.width / 2, m.height / 2, fittedScale(*c, m), -1, plane, m, out);
+            walk(*c, m.width / 2, m.height / 2, fittedScale(*c, own), -1, plane, own, out);
     }
     return out;
 }

@@ -20,6 +20,7 @@ class TextInput;
 struct CanvasMetrics {
     float width = 1920, height = 1080;  // window pixels
     float scale = 1;                    // window pixels per reference pixel
+    float topInset = 0;                 // the canvas's own, reference pixels (Canvas::topInset)
     // Where a world point appears in the window; false when it is behind the viewer, with the
     // point mirrored so it still gives the direction. Set only when drawing: screen markers
     // need it and are left out without it.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Canvas.h"
+
 #include <algorithm>
 
 #include "game/frontend/MainMenuScriptHandler.h"
@@ -78,6 +80,12 @@ TEST_F(Ads, WithANetworkTheStartLoadsEverythingAndKeepsTheDisplayAwake) {
     EXPECT_EQ(ads().rateLink(),
               "https://play.google.com/store/apps/details?id=" + ads().packageName);
     EXPECT_TRUE(w.engine().findPath("Canvas/AdBanner")) << "the banner strip is drawn";
+    // The menu's own canvas keeps its top row clear of the strip.
+    auto menu = w.engine().findPath("Canvas/MainMenu");
+    ASSERT_TRUE(menu);
+    auto canvas = menu->transform().root().gameObject().getComponent<Canvas>();
+    ASSERT_TRUE(canvas);
+    EXPECT_GT(canvas->topInset, 96.0f);
 }
 
 TEST(AdsSwitches, EachSwitchHoldsBackItsSdks) {

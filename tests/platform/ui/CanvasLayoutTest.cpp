@@ -95,6 +95,20 @@ TEST_F(CanvasLayoutTest, AnchoredElementsKeepToTheirEdge) {
     EXPECT_FLOAT_EQ(els[1].width, 100);
 }
 
+TEST_F(CanvasLayoutTest, TheTopInsetMovesOnlyTopAnchoredElementsDown) {
+    // A banner over the top of the screen: the top row moves below it, the rest stays.
+    add("Centre", {0, 100, 0}, {100, 100, 0}, false);
+    add("Top", {0, 480, 0}, {100, 100, 0}, false, nullptr, {0, 1, 0});
+    add("Bottom", {0, -480, 0}, {100, 100, 0}, false, nullptr, {0, -1, 0});
+    canvas->getComponent<Canvas>()->topInset = 108;
+    auto els = layout(1280, 720);
+    ASSERT_EQ(els.size(), 3u);
+    float scale = 2.0f / 3;
+    EXPECT_FLOAT_EQ(els[0].y, 360 - 100 * scale);
+    EXPECT_FLOAT_EQ(els[1].y, 360 - 480 * scale + 108 * scale);
+    EXPECT_FLOAT_EQ(els[2].y, 360 + 480 * scale);
+}
+
 TEST_F(CanvasLayoutTest, ChildrenFollowTheirParentAndItsScale) {
     auto parent = add("Parent", {100, 0, 0}, {200, 200, 0}, false);
     parent->transform().setLocalScale({2, 2, 2});
