@@ -19,11 +19,6 @@ namespace {
 // Stations stay on the pitch, out of the corners and the nets.
 constexpr float kStationHalfWidth = 26, kStationHalfLength = 44, kGoalPostX = 7;
 
-float flat(Vec3 a, Vec3 b) {
-    float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
 Vec3 flatDir(Vec3 from, Vec3 to) {
     return Vec3{to.x - from.x, 0, to.z - from.z}.normalized();
 }
@@ -80,12 +75,12 @@ void AICoach::configure(VehicleAIController& ai) {
 
 void AICoach::onUpdate() {
     if (!level_) return;
-    if (configured_.size() != level_->AllVantorAICars.size()) {
+    // The level's list only grows, when the cars spawn: take them on as they come.
+    if (carsSeen_ != level_->AllVantorAICars.size()) {
         drivers_.clear();
-        configured_.clear();
         moods_.clear();
+        carsSeen_ = level_->AllVantorAICars.size();
         for (const auto& vc : level_->AllVantorAICars) {
-            configured_.push_back(vc ? vc->gameObject().self() : Ref<GameObject>());
             if (!vc) continue;
             if (auto ai = vc->gameObject().getComponent<VehicleAIController>()) {
                 configure(*ai);
@@ -168,7 +163,7 @@ void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
     Ref<GameObject>& chaser = chaser_[friendly ? 1 : 0];
     auto cost = [&](const GameObject& car) {
         Vec3 p = car.transform().position();
-        float c = flat(p, b);
+        float c = flatDistance(p, b);
         if (dot(Vec3{p.x - b.x, 0, p.z - b.z}, towardsAttack) > 0) c += 12;
         if (chaser.get() == &car) c -= 6;
         return c + rng.range(0.0f, jitter);
@@ -183,7 +178,8 @@ void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
     // The player is left the ball only when clearly nearer it than any team-mate: a player
     // who hangs back does not keep the whole side waiting.
     if (friendly && gsh && gsh->playerRef && best &&
-        flat(gsh->playerRef->transform().position(), b) + 8 < flat(best->transform().position(), b))
+        flatDistance(gsh->playerRef->transform().position(), b) + 8 <
+            flatDistance(best->transform().position(), b))
         best = gsh->playerRef;
     chaser = best;
 
@@ -198,15 +194,16 @@ void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
         rest.push_back(ai);
     }
     std::sort(rest.begin(), rest.end(), [&](const auto& x, const auto& y) {
-        return flat(x->transform().position(), own) < flat(y->transform().position(), own);
+        return flatDistance(x->transform().position(), own) <
+               flatDistance(y->transform().position(), own);
     });
     // The keeper stays the keeper unless another car is clearly nearer the goal, so two cars
     // do not swap posts back and forth across the pitch.
     Ref<GameObject>& keeper = keeper_[friendly ? 1 : 0];
     for (size_t i = 1; i < rest.size(); ++i)
         if (&rest[i]->gameObject() == keeper.get() &&
-            flat(rest[i]->transform().position(), own) <
-                flat(rest[0]->transform().position(), own) + 10) {
+            flatDistance(rest[i]->transform().position(), own) <
+                flatDistance(rest[0]->transform().position(), own) + 10) {
             std::swap(rest[0], rest[i]);
             break;
         }
@@ -216,7 +213,8 @@ void AICoach::planTeam(bool friendly, const Ref<GameObject>& ball) {
     bool attacking = false;
     if (chaser) {
         Vec3 c = chaser->transform().position();
-        attacking = flat(c, b) < 10 && dot(Vec3{c.x - b.x, 0, c.z - b.z}, towardsAttack) < 0;
+        attacking =
+            flatDistance(c, b) < 10 && dot(Vec3{c.x - b.x, 0, c.z - b.z}, towardsAttack) < 0;
     }
     for (size_t i = 0; i < rest.size(); ++i) {
         auto& ai = rest[i];

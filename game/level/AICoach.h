@@ -51,7 +51,7 @@ private:
 
     cs::Ref<LevelModel_Handler> level_;
     std::vector<cs::Ref<cs::VehicleAIController>> drivers_;
-    std::vector<cs::Ref<cs::GameObject>> configured_;
+    size_t carsSeen_ = 0;                // entries of the level's car list taken on
     cs::Ref<cs::GameObject> chaser_[2];  // by team: 0 opponents, 1 friends
     cs::Ref<cs::GameObject> keeper_[2];
     // By driver: whether it has left its post to join the chase, and for how much longer.

@@ -35,12 +35,12 @@ Vec3 BallStriker::shot(Vec3 nose, float speed, Vec3 ball, Vec3 ballVelocity, Vec
     if (along < -0.3f) return ballVelocity;
     // A less skilled driver misses its spot by up to 30 degrees.
     float miss = error * (1 - std::clamp(aim, 0.0f, 1.0f)) * 30 * kDegToRad;
-    Vec3 aimed{toGoal.x * std::cos(miss) + toGoal.z * std::sin(miss), 0,
-               -toGoal.x * std::sin(miss) + toGoal.z * std::cos(miss)};
+    float c = std::cos(miss), sn = std::sin(miss);
+    Vec3 aimed{toGoal.x * c + toGoal.z * sn, 0, -toGoal.x * sn + toGoal.z * c};
     float share = std::clamp(aim, 0.0f, 1.0f) * std::clamp(along + 0.6f, 0.0f, 1.0f);
-    Vec3 along2 = (dir * (1 - share) + aimed * share).normalized();
+    Vec3 shotDir = (dir * (1 - share) + aimed * share).normalized();
     float shotSpeed = std::max(ballVelocity.length(), speed * power * 1.5f);
-    return (along2 + Vec3::up() * lift) * shotSpeed;
+    return (shotDir + Vec3::up() * lift) * shotSpeed;
 }
 
 void BallStriker::onCollisionEnter(const Collision& hit) {

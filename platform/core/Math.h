@@ -53,6 +53,11 @@ constexpr Vec3 scale(Vec3 a, Vec3 b) {
 inline float distance(Vec3 a, Vec3 b) {
     return (a - b).length();
 }
+// Distance on the ground plane, ignoring height.
+inline float flatDistance(Vec3 a, Vec3 b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
 // Moves `from` towards `to` by at most `maxStep`, never past it.
 Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep);
 

@@ -18,10 +18,6 @@ constexpr float kResumeMargin = 0.5f;
 // Below this speed the heading is left alone rather than following jitter.
 constexpr float kMinTurnSpeed = 0.1f;
 
-float flatDistance(Vec3 a, Vec3 b) {
-    return distance({a.x, 0, a.z}, {b.x, 0, b.z});
-}
-
 struct CrowdSettings {
     float speed, acceleration, radius, height;
     bool operator==(const CrowdSettings&) const = default;

@@ -42,11 +42,6 @@ constexpr float kReverseTime = 0.8f;
 constexpr float kProgressWindow = 1.5f;
 constexpr float kProgressDistance = 1.5f;
 
-float flatDistance(Vec3 a, Vec3 b) {
-    float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
 // Whether a point lies inside a zone's shape; shapes it cannot test count as inside, as the
 // trigger said so.
 bool contains(const Collider& c, Vec3 point) {
@@ -219,15 +214,10 @@ Vec3 VehicleAIController::inArea(Vec3 p) const {
 }
 
 int VehicleAIController::noticedTeamMates() const {
-    int n = 0;
-    for (size_t i = 0; i < noticed_.size(); ++i) {
-        const auto& d = noticed_[i];
-        if (!d || d->friendly != friendly) continue;
-        bool seen = false;
-        for (size_t j = 0; j < i; ++j) seen = seen || noticed_[j] == d;
-        n += !seen;
-    }
-    return n;
+    // Each live driver is in the list at most once.
+    return static_cast<int>(std::count_if(noticed_.begin(), noticed_.end(), [&](const auto& d) {
+        return d && d->friendly == friendly;
+    }));
 }
 
 float VehicleAIController::avoidTeamMates(float steer) const {

@@ -66,11 +66,6 @@ public:
     }
 };
 
-// Distance on the ground plane, ignoring height.
-inline float flatDistance(Vec3 a, Vec3 b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
 inline float uprightness(const GameObject& o) {
     return dot(o.transform().up(), Vec3::up());
 }

@@ -12,10 +12,6 @@ using cs::test::NavTestWorld;
 
 namespace {
 
-float flatDistance(Vec3 a, Vec3 b) {
-    return distance({a.x, 0, a.z}, {b.x, 0, b.z});
-}
-
 float heading(const Transform& t) {
     Vec3 f = t.forward();
     return std::atan2(f.x, f.z) * kRadToDeg;

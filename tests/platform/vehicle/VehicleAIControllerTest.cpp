@@ -10,7 +10,6 @@
 #include "tests/support/VehicleArena.h"
 
 using namespace cs;
-using cs::test::flatDistance;
 using cs::test::PhysicsShapes;
 using cs::test::VehicleArena;
 
