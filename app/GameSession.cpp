@@ -6,6 +6,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/device/Network.h"
 #include "platform/device/Settings.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -15,10 +16,11 @@ namespace cs {
 
 struct GameSession::Backends {
     Backends(Engine& e, OfflineSdkSettings sdkSettings)
-        : physics(e), nav(e), autopilot(e), sdks(e, std::move(sdkSettings)) {}
+        : physics(e), nav(e), autopilot(e), recorder(e), sdks(e, std::move(sdkSettings)) {}
     PhysicsWorld physics;
     NavMeshSystem nav;
     Autopilot autopilot;
+    InputRecorder recorder;
     OfflineSdks sdks;
 };
 
@@ -61,6 +63,10 @@ GameSession::~GameSession() {
 
 Autopilot& GameSession::autopilot() {
     return backends_->autopilot;
+}
+
+InputRecorder& GameSession::recorder() {
+    return backends_->recorder;
 }
 
 OfflineSdks& GameSession::sdks() {

@@ -8,6 +8,7 @@
 namespace cs {
 
 class Autopilot;
+class InputRecorder;
 class OfflineSdks;
 class PhysicsWorld;
 
@@ -23,6 +24,8 @@ public:
 
     Engine& engine() { return engine_; }
     Autopilot& autopilot();
+    // Records every scene the session plays, so any match can be saved and played again.
+    InputRecorder& recorder();
     OfflineSdks& sdks();
     PhysicsWorld& physics();
 

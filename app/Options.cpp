@@ -11,6 +11,8 @@ const char* usageText() {
            "  --script FILE     run a console script (- for standard input)\n"
            "  --seed N          random seed (default 1)\n"
            "  --fps N           frames per second of a headless run (default 60)\n"
+           "  --replay FILE     play a match recording back (with --headless: to its end,\n"
+           "                    then print its last frame and physics state)\n"
            "  --data-dir DIR    where saved data lives (default $XDG_DATA_HOME/carsoccer)\n"
            "  --autopilot       the player's car drives itself (demos and soak runs)\n"
            "  --size WxH        window and screenshot size (default 1280x720)\n"
@@ -42,6 +44,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             auto v = value();
             if (!v) return std::nullopt;
             o.script = std::string(*v);
+        } else if (a == "--replay") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.replay = std::string(*v);
         } else if (a == "--data-dir") {
             auto v = value();
             if (!v) return std::nullopt;

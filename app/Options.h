@@ -12,6 +12,7 @@ struct Options {
     uint64_t seed = 1;
     int fps = 60;
     std::optional<std::string> dataDir;
+    std::optional<std::string> replay;  // a match recording to play back
     bool autopilot = false;
     int width = 1280, height = 720;  // --size: window and screenshot size
     bool help = false;

@@ -11,11 +11,14 @@
 #include "app/Autopilot.h"
 #include "app/ConsoleCommands.h"
 #include "app/GameSession.h"
+#include "app/Replays.h"
 #include "app/UiQuery.h"
 #include "app/ValueFormat.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldAccess.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputRecorder.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasLayout.h"
@@ -119,6 +122,12 @@ struct ScriptRunner::State {
     Engine& engine() {
         if (!session) fail("not booted");
         return session->engine();
+    }
+    // The recording of the scene in play since it was built.
+    const InputRecording& recording() {
+        const InputRecording* r = session ? session->recorder().current() : nullptr;
+        if (!r) fail("no scene is being recorded");
+        return *r;
     }
     uint64_t frames() const { return session ? session->engine().frameCount() : 0; }
 
@@ -427,6 +436,19 @@ void ScriptRunner::State::playCommands() {
         emit("screenshot: " + a[1].text + " " + std::to_string(settings.shotWidth) + "x" +
              std::to_string(settings.shotHeight));
     });
+    commands.add(
+        "replay", Phase::AfterBoot, {Param::keyword({"save"}), Param::text("FILE")},
+        [this](const Args& a) {
+            const InputRecording& r = recording();
+            std::string error;
+            if (!saveRecording(r, a[2].text, error)) fail("replay save: " + error);
+            emit("replay: saved " + a[2].text + ", " + std::to_string(r.frameCount()) + " frames");
+        });
+    commands.add("replay", Phase::AfterBoot, {Param::keyword({"state"})}, [this](const Args&) {
+        const uint32_t n = recording().frameCount();
+        emit(replayStateLine(n, n, session->physics().stateHash()));
+    });
+    commands.setMisfit("replay", "replay takes save FILE or state");
     addAdCommands(
         commands, [this]() -> OfflineSdks& { return session->sdks(); },
         [this](const std::string& l) { emit(l); });

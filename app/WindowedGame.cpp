@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -103,6 +104,8 @@ public:
         }
 #endif
         last_ = now;
+        // Whole microseconds: a match recording keeps each frame's time in two bytes or so.
+        dt = std::round(dt * 1e6) / 1e6;
         engine.frame(dt);
         overlay_.draw(engine, float(dt));
         context_.swap();

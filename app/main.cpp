@@ -4,6 +4,7 @@
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "app/Replays.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowedGame.h"
 #include "game/gameplay/GameplayScript_Handler.h"
@@ -44,6 +45,29 @@ int main(int argc, char** argv) {
     std::filesystem::path dataDir =
         options->dataDir ? std::filesystem::path(*options->dataDir) : cs::defaultDataDir();
     auto prefs = cs::SqlitePrefsStore::open(dataDir);
+
+    if (options->replay) {
+        if (options->script) {
+            std::cerr << "carsoccer: --replay and --script do not go together\n";
+            return 2;
+        }
+        std::string why;
+        auto recording = cs::loadRecording(*options->replay, why);
+        if (!recording) {
+            std::cerr << "carsoccer: cannot replay " << *options->replay << ": " << why << "\n";
+            return 2;
+        }
+        if (!options->headless) {
+            std::string windowError = "no display";
+            if (cs::GlContext::displayAvailable() &&
+                cs::runWindowedReplay(*options, *recording, windowError))
+                return 0;
+            std::cout << "carsoccer: cannot open a window (" << windowError
+                      << "), replaying headless\n";
+        }
+        std::cout << cs::replayHeadless(*recording) << "\n";
+        return 0;
+    }
 
     if (options->script) {
         std::ifstream file;

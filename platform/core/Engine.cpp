@@ -455,8 +455,17 @@ void Engine::runSeconds(double seconds) {
     runFrames(static_cast<int>(std::lround(seconds * options_.fps)));
 }
 
+void Engine::restoreClock(const EngineClock& c) {
+    frame_ = c.frame;
+    time_ = c.time;
+    unscaledTime_ = c.unscaledTime;
+    accumulator_ = c.accumulator;
+    timeScale_ = c.timeScale;
+}
+
 void Engine::frame(double realDt) {
     frame_++;
+    inFrame_ = true;
     unscaledDt_ = std::clamp(realDt, 0.0, kMaxFrameTime);
     dt_ = unscaledDt_ * timeScale_;
     time_ += dt_;
@@ -530,6 +539,7 @@ void Engine::frame(double realDt) {
     endOfFrame();
     clock.charge(FramePhase::Cleanup);
     profile_.frames++;
+    inFrame_ = false;
 }
 
 void Engine::runStartHooks() {
@@ -669,6 +679,7 @@ void Engine::buildScene(int index) {
         log::error(Subsystem::Core, "no scene with build index " + std::to_string(index));
         return;
     }
+    for (auto* s : std::vector(systems_)) s->sceneBuilding(*this, index);
     activeScene_ = index;
     building_++;
     def->build(*this);
@@ -681,6 +692,7 @@ void Engine::buildScene(int index) {
 void Engine::setFocus(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
+    if (focusObserver_) focusObserver_(focused);
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         auto c = components_[i];

@@ -29,6 +29,14 @@ struct SceneDefinition {
     std::function<void(Engine&)> build;
 };
 
+// The engine's clocks between two frames: what a run continued elsewhere must start from for
+// its waits and physics steps to fall on the same frames.
+struct EngineClock {
+    uint64_t frame = 0;
+    double time = 0, unscaledTime = 0, accumulator = 0;
+    float timeScale = 1;
+};
+
 struct EngineOptions {
     int fps = 60;       // headless frame rate
     uint64_t seed = 1;  // random source seed
@@ -67,6 +75,13 @@ public:
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     bool inPhysicsStep() const { return inPhysics_; }
+    // True from the start of frame() to its end (a scene load at its end included).
+    bool inFrame() const { return inFrame_; }
+    // This frame's real time as frame() took it, capped; a replay feeds the same value back.
+    double realFrameTime() const { return unscaledDt_; }
+    EngineClock clock() const { return {frame_, time_, unscaledTime_, accumulator_, timeScale_}; }
+    // Puts the clocks where another run had them; before a boot, for a replay.
+    void restoreClock(const EngineClock& c);
     // Time spent in each phase of the frame, from the engine's own clock.
     const FrameProfile& profile() const { return profile_; }
     void resetProfile() { profile_.reset(); }
@@ -145,6 +160,10 @@ public:
     // attention; a repeat of the current state does nothing.
     void setFocus(bool focused);
     bool focused() const { return focused_; }
+    // Told of every focus change that setFocus makes, before the components hear of it.
+    void setFocusObserver(std::function<void(bool)> observer) {
+        focusObserver_ = std::move(observer);
+    }
 
     // Runs the quit hooks of every live component.
     void quit();
@@ -199,6 +218,8 @@ private:
     double time_ = 0, unscaledTime_ = 0, dt_ = 0, unscaledDt_ = 0, accumulator_ = 0;
     float timeScale_ = 1;
     bool inPhysics_ = false;
+    bool inFrame_ = false;
+    std::function<void(bool)> focusObserver_;
     int building_ = 0;
     FrameProfile profile_;
 

@@ -60,4 +60,16 @@ void Input::beginFrame() {
     }
 }
 
+std::map<std::string, Input::KeyFlags, std::less<>> Input::keyStates() const {
+    std::map<std::string, KeyFlags, std::less<>> out;
+    for (const auto& [name, k] : keys_) out[name] = {k.held, k.down, k.up};
+    return out;
+}
+
+void Input::setKeyState(std::string_view name, KeyFlags flags) {
+    KeyState& k = keys_[std::string(name)];
+    k.held = flags.held, k.down = flags.down, k.up = flags.up;
+    k.pendingPress = k.pendingRelease = 0;
+}
+
 }  // namespace cs

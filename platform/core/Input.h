@@ -27,6 +27,15 @@ public:
     // Called by the engine at step 2 of every frame.
     void beginFrame();
 
+    // What a frame's sampling left, for recording, and a recorded frame put back.
+    struct KeyFlags {
+        bool held = false, down = false, up = false;
+        bool operator==(const KeyFlags&) const = default;
+    };
+    const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
+    std::map<std::string, KeyFlags, std::less<>> keyStates() const;
+    void setKeyState(std::string_view name, KeyFlags flags);
+
 private:
     struct KeyState {
         bool held = false, down = false, up = false;

@@ -12,4 +12,8 @@ void MemoryPrefsStore::set(std::string_view key, const PrefValue& value) {
     values_.insert_or_assign(std::string(key), value);
 }
 
+std::vector<std::pair<std::string, PrefValue>> MemoryPrefsStore::entries() const {
+    return {values_.begin(), values_.end()};
+}
+
 }  // namespace cs

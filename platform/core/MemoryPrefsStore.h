@@ -14,6 +14,7 @@ class MemoryPrefsStore : public PrefsStore {
 public:
     std::optional<PrefValue> get(std::string_view key) const override;
     void set(std::string_view key, const PrefValue& value) override;
+    std::vector<std::pair<std::string, PrefValue>> entries() const override;
 
 private:
     std::map<std::string, PrefValue, std::less<>> values_;

@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace cs {
 
@@ -30,6 +32,8 @@ public:
     virtual bool holds(std::string_view key) const { return get(key).has_value(); }
     // Makes everything set since the last commit durable together; nothing to do in memory.
     virtual void commit() {}
+    // Every readable key and its value, in key order (a match recording starts from them).
+    virtual std::vector<std::pair<std::string, PrefValue>> entries() const = 0;
 
     int32_t getInt(std::string_view key, int32_t fallback = 0) const;
     float getFloat(std::string_view key, float fallback = 0.0f) const;

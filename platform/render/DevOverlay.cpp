@@ -121,6 +121,7 @@ void DevOverlay::draw(Engine& engine, float frameSeconds) {
     avg /= float(s.frameMs.size());
     ImGui::Text("%.1f fps  %.2f ms/frame  frame %llu", avg > 0 ? 1000 / avg : 0.0f, avg,
                 static_cast<unsigned long long>(engine.frameCount()));
+    if (!caption_.empty()) ImGui::TextUnformatted(caption_.c_str());
     ImGui::PlotLines("##frames", s.frameMs.data(), int(s.frameMs.size()),
                      int(s.next % s.frameMs.size()), "frame time (ms)", 0, 50, ImVec2(-1, 70));
     // Where the frame goes, by the engine's own timers; the overlay and the buffer swap come

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 union SDL_Event;
 
@@ -22,6 +23,8 @@ public:
     bool handleEvent(const SDL_Event& event);
     void toggle() { visible_ = !visible_; }
     bool visible() const { return visible_; }
+    // A line shown under the frame rate (a replay's frame number).
+    void setCaption(std::string caption) { caption_ = std::move(caption); }
     // Draws over the frame just rendered, into the window.
     void draw(Engine& engine, float frameSeconds);
 
@@ -29,6 +32,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool visible_ = false;
+    std::string caption_;
 };
 
 }  // namespace cs

@@ -549,4 +549,11 @@ void SqlitePrefsStore::commit() {
                                      "; the game goes on with the new values and will try again");
 }
 
+std::vector<std::pair<std::string, PrefValue>> SqlitePrefsStore::entries() const {
+    std::vector<std::pair<std::string, PrefValue>> out;
+    for (const auto& [key, value] : values_)
+        if (value) out.emplace_back(key, *value);  // a damaged row reads as its default anyway
+    return out;
+}
+
 }  // namespace cs

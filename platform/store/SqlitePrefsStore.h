@@ -57,6 +57,7 @@ public:
     bool holds(std::string_view key) const override;
     void set(std::string_view key, const PrefValue& value) override;
     void commit() override;
+    std::vector<std::pair<std::string, PrefValue>> entries() const override;
 
     // False when nothing reaches the disk: a read-only folder, or no usable file at all.
     bool persistent() const { return db_ != nullptr; }

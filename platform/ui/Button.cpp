@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/UiState.h"
+
 namespace cs {
 
 void Button::fields(FieldVisitor& v) {
@@ -13,6 +15,7 @@ void Button::addAction(Ref<Component> target, std::string operation, OpArg arg) 
 
 void Button::press() {
     if (!interactable) return;
+    if (auto& observe = UiState::instance().pressObserver) observe(*this);
     invokeAll(onClick, "button '" + gameObject().name() + "'");
 }
 

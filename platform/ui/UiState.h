@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Ref.h"
 
 namespace cs {
@@ -13,6 +15,8 @@ struct UiState {
     Ref<Button> hovered;
     Ref<Button> pressed;
     Ref<TextInput> focused;
+    // Told of every button press before its operations run (a match recording keeps them).
+    std::function<void(Button&)> pressObserver;
 
     static UiState& instance() {
         static UiState state;
