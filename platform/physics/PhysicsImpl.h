@@ -93,6 +93,8 @@ struct PhysicsBody::Impl {
 struct PhysicsWorld::Impl {
     Impl(PhysicsWorld& owner, Engine& engine);
     ~Impl();
+    // (Re)creates the Bullet world; only while nothing is in it.
+    void makeBullet();
 
     using PairKey = std::pair<uint64_t, uint64_t>;
     struct Touch {

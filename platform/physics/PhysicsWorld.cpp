@@ -334,6 +334,23 @@ uint64_t PhysicsWorld::stateHash() const {
     return h;
 }
 
+void PhysicsWorld::sceneBuilding(Engine&, int) {
+    // A scene that starts on an empty world starts on a fresh one: Bullet's pair cache and
+    // proxy numbers otherwise carry the last scene's history into the order contacts are
+    // solved in, and a match would play differently after a restart than from a cold start
+    // (a replay starts cold).
+    Impl& m = *impl_;
+    if (!m.bodies.empty() || !m.colliders.empty()) return;
+    m.events.clear();
+    m.touching.clear();
+    m.touchingNext.clear();
+    m.found.clear();
+    m.slots.clear();
+    m.freeSlots.clear();
+    m.carriers.clear();
+    m.makeBullet();
+}
+
 void PhysicsWorld::physicsStep(Engine&, double dt) {
     impl_->beforeStep(dt);
     impl_->dynamics->stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
@@ -343,6 +360,15 @@ void PhysicsWorld::physicsStep(Engine&, double dt) {
 // ---------------------------------------------------------------- world internals
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner, Engine& engine) : owner(owner), engine(engine) {
+    makeBullet();
+}
+
+void PhysicsWorld::Impl::makeBullet() {
+    dynamics.reset();
+    solver.reset();
+    broadphase.reset();
+    dispatcher.reset();
+    config.reset();
     // Pools sized for a table-top match instead of Bullet's 4096 of each (4.6 MB); past them
     // Bullet allocates from the heap.
     btDefaultCollisionConstructionInfo pools;

@@ -41,6 +41,7 @@ public:
 
     // EngineSystem
     SystemPhase phase() const override { return SystemPhase::Simulation; }
+    void sceneBuilding(Engine&, int index) override;
     void physicsStep(Engine&, double dt) override;
     void dispatchContacts(Engine&) override;
     void transformChanged(GameObject& object) override;
