@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# A match recorded by a console script and played back with --replay --headless ends in the
+# state the script printed; a damaged copy is refused with its reason and exit status 2.
+set -u
+game=$(realpath "$1")
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+recorded=$("$game" --headless --data-dir "$dir/data" --seed 4 --script - 2>/dev/null <<'SCRIPT' | grep -o 'replay: frame.*'
+prefs set-int TC_Consent 1
+prefs set-int SelectedLevel 1
+boot 3
+autopilot on
+wait 6
+key Escape
+frames 20
+tap "RESUME"
+focus lost
+frames 2
+focus gained
+wait 41
+replay state
+replay save match.replay
+SCRIPT
+)
+[ -n "$recorded" ] || { echo "the script printed no replay state"; exit 1; }
+replayed=$("$game" --replay match.replay --headless 2>/dev/null)
+status=$?
+[ "$status" -eq 0 ] || { echo "--replay exited $status"; exit 1; }
+[ "$replayed" = "$recorded" ] || { echo "recorded: $recorded"; echo "replayed: $replayed"; exit 1; }
+
+head -c 100 match.replay >cut.replay
+out=$("$game" --replay cut.replay --headless 2>&1)
+status=$?
+want="carsoccer: cannot replay cut.replay: damaged: the file is cut short"
+[ "$status" -eq 2 ] && [ "$out" = "$want" ] || { echo "cut file: status $status, said: $out"; exit 1; }
+echo "1 passed, 0 failed"
