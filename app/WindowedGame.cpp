@@ -6,13 +6,18 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
+#include "app/HighlightReel.h"
 #include "app/Options.h"
+#include "game/gameplay/MatchHighlights.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/core/Log.h"
 #include "platform/device/Display.h"
+#include "platform/input/InputRecorder.h"
+#include "platform/input/InputReplayer.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/GlContext.h"
@@ -28,23 +33,25 @@ namespace {
 
 // A running windowed game: the session and the devices it draws, plays and reads on. It lives
 // on the heap because a browser's frame loop outlives the function that starts it.
-class WindowedLoop {
+//
+// HIGHLIGHTS swaps the session out: one engine runs at a time, so the match's session goes, a
+// reel plays its goals in a fresh one, and the match comes back by replaying its recording up
+// to the press, on a copy of the saved keys as they were at its start (the real ones already
+// hold what the match wrote) before the real ones take over again.
+class WindowedLoop final : public MatchHighlights::Host {
 public:
     WindowedLoop(GlContext& context, MixerAudio* audio, const EngineOptions& options,
                  PrefsStore& prefs, const std::filesystem::path& dataDir, bool autopilot)
         : context_(context),
           audio_(audio),
-          session_(options, prefs, dataDir),
-          renderer_(context),
+          options_(options),
+          prefs_(prefs),
+          dataDir_(dataDir),
+          autopilot_(autopilot),
           overlay_(context) {
-        Engine& engine = session_.engine();
-        engine.addSystem(&input_);
-        engine.addSystem(&renderer_);
-        session_.autopilot().setEnabled(autopilot);
-#ifdef __EMSCRIPTEN__
-        installWebHooks(engine, context);
-#endif
-        engine.boot(0);  // the main menu
+        attach(std::make_unique<GameSession>(options, prefs, dataDir));
+        session_->engine().boot(0);  // the main menu
+        MatchHighlights::host = this;
 
         // The loop holds itself to the display's refresh rate: a swap that waits for the
         // display already takes that long, and without one (no vsync, a virtual display)
@@ -57,19 +64,21 @@ public:
         last_ = SDL_GetPerformanceCounter();
     }
 
-    ~WindowedLoop() {
-        Engine& engine = session_.engine();
-        engine.removeSystem(&renderer_);
-        engine.removeSystem(&input_);
-        engine.shutdown();
+    ~WindowedLoop() override {
+        MatchHighlights::host = nullptr;
+        reel_.reset();
+        detach();
     }
+
+    void playHighlights() override { highlightsAsked_ = true; }
 
     // Runs one frame; false once the window has been closed.
     bool frame() {
-        Engine& engine = session_.engine();
+        if (reel_) return reelFrame();
+        Engine& engine = session_->engine();
         int w = 0, h = 0;
         context_.windowSize(w, h);
-        input_.setWindowSize(float(w), float(h));
+        input_->setWindowSize(float(w), float(h));
         bool running = true;
         SDL_Event ev;
 #ifdef __EMSCRIPTEN__
@@ -86,13 +95,40 @@ public:
                 if (ev.key.keysym.sym == SDLK_F11) context_.toggleFullscreen();
                 if (ev.key.keysym.sym == SDLK_F1) overlay_.toggle();
             }
-            if (!overlay_.handleEvent(ev)) input_.handleEvent(engine, ev);
+            if (!overlay_.handleEvent(ev)) input_->handleEvent(engine, ev);
         }
         if (minimised_) {
             // Nothing runs while out of sight, and the time away is not played on return.
             last_ = SDL_GetPerformanceCounter();
             return running;
         }
+        if (highlightsAsked_) {
+            highlightsAsked_ = false;
+            startHighlights();
+            return running;
+        }
+        double dt = frameTime();
+        engine.frame(dt);
+        goals_.afterFrame(session_->recorder().current());
+        overlay_.draw(engine, float(dt));
+        context_.swap();
+        return running;
+    }
+
+    // The recording of the last match (the scene in play when it is one), for the page to
+    // offer as a download; null before any.
+    const InputRecording* lastMatch() const {
+        if (!session_) return nullptr;
+        const InputRecorder& r = session_->recorder();
+        if (r.current() && r.current()->start().scene != 0) return r.current();
+        if (r.previous() && r.previous()->start().scene != 0) return r.previous();
+        return nullptr;
+    }
+
+private:
+    // The time since the last frame, held to the refresh rate, in whole microseconds: a match
+    // recording keeps each frame's time in two bytes or so.
+    double frameTime() {
         const double ticks = double(SDL_GetPerformanceFrequency());
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = double(now - last_) / ticks;
@@ -104,15 +140,94 @@ public:
         }
 #endif
         last_ = now;
-        // Whole microseconds: a match recording keeps each frame's time in two bytes or so.
-        dt = std::round(dt * 1e6) / 1e6;
-        engine.frame(dt);
+        return std::round(dt * 1e6) / 1e6;
+    }
+
+    void attach(std::unique_ptr<GameSession> session) {
+        session_ = std::move(session);
+        input_ = std::make_unique<SdlInput>();
+        renderer_ = std::make_unique<Renderer>(context_);
+        Engine& engine = session_->engine();
+        engine.addSystem(input_.get());
+        engine.addSystem(renderer_.get());
+        session_->autopilot().setEnabled(autopilot_);
+#ifdef __EMSCRIPTEN__
+        installWebHooks(engine, context_);
+#endif
+    }
+
+    void detach() {
+        if (!session_) return;
+        Engine& engine = session_->engine();
+        engine.removeSystem(renderer_.get());
+        engine.removeSystem(input_.get());
+        engine.shutdown();
+        renderer_.reset();
+        input_.reset();
+        session_.reset();
+    }
+
+    void startHighlights() {
+        const InputRecording* scene = session_->recorder().current();
+        if (!scene || goals_.goals().empty()) return;
+        match_.emplace(*scene);
+        detach();
+        reel_ = std::make_unique<HighlightReel>(*match_, goals_.goals());
+        renderer_ = std::make_unique<Renderer>(context_);
+    }
+
+    void endHighlights() {
+        reel_.reset();
+        renderer_.reset();
+        // Back to the moment HIGHLIGHTS was pressed, unseen and unheard.
+        restorePrefs_ = std::make_unique<MemoryPrefsStore>();
+        for (const auto& [key, value] : match_->start().prefs) restorePrefs_->set(key, value);
+        auto session = std::make_unique<GameSession>(options_, *restorePrefs_, dataDir_);
+        {
+            AudioBackend* speakers = &AudioBackend::current();
+            AudioBackend::install(nullptr);
+            InputReplayer player(session->engine(), *match_);
+            player.begin();
+            while (player.playFrame()) {
+            }
+            AudioBackend::install(speakers);
+        }
+        session->engine().setPrefs(&prefs_);
+        session->recorder().adopt(std::move(*match_));
+        match_.reset();
+        attach(std::move(session));
+        last_ = SDL_GetPerformanceCounter();
+    }
+
+    bool reelFrame() {
+        bool running = true, skip = false, end = false;
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_QUIT) running = false;
+            if (ev.type == SDL_WINDOWEVENT) windowEvent(ev.window.event);
+            // A tap, a click or Enter goes on to the next goal; Escape ends the highlights.
+            if (ev.type == SDL_MOUSEBUTTONUP || ev.type == SDL_FINGERUP) skip = true;
+            if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+                SDL_Keycode k = ev.key.keysym.sym;
+                if (k == SDLK_RETURN || k == SDLK_KP_ENTER) skip = true;
+                if (k == SDLK_ESCAPE) end = true;
+            }
+            if (ev.type == SDL_CONTROLLERBUTTONDOWN) skip = true;
+        }
+        if (skip) reel_->skipGoal();
+        const double dt = frameTime();
+        if (end || !reel_->advance()) {
+            endHighlights();
+            return running;
+        }
+        Engine& engine = reel_->engine();
+        drawFrom(engine, reel_->cameraPosition(), reel_->cameraRotation(),
+                 [&] { renderer_->render(engine); });
         overlay_.draw(engine, float(dt));
         context_.swap();
         return running;
     }
 
-private:
     void windowEvent(Uint8 event) {
         switch (event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -138,18 +253,28 @@ private:
     }
 
     void attention(bool on) {
-        session_.engine().setFocus(on);
+        // The highlights have no focus to lose: the match behind them hears of it on return.
+        if (session_) session_->engine().setFocus(on);
         if (audio_) audio_->setDevicePaused(!on);
     }
 
     GlContext& context_;
     MixerAudio* audio_;  // null when playing without sound
-    GameSession session_;
-    SdlInput input_;
-    Renderer renderer_;
+    EngineOptions options_;
+    PrefsStore& prefs_;
+    std::filesystem::path dataDir_;
+    bool autopilot_;
+    std::unique_ptr<GameSession> session_;  // null while the highlights play
+    std::unique_ptr<SdlInput> input_;
+    std::unique_ptr<Renderer> renderer_;
     DevOverlay overlay_;
-    Uint64 last_ = 0;      // performance counter at the previous frame
-    double frameCap_ = 0;  // shortest frame, in seconds
+    GoalWatch goals_;
+    bool highlightsAsked_ = false;
+    std::optional<InputRecording> match_;  // the match behind the highlights
+    std::unique_ptr<HighlightReel> reel_;
+    std::unique_ptr<MemoryPrefsStore> restorePrefs_;  // what the match replays against
+    Uint64 last_ = 0;                                 // performance counter at the previous frame
+    double frameCap_ = 0;                             // shortest frame, in seconds
     bool minimised_ = false;
 };
 

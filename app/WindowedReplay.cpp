@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/GameSession.h"
+#include "app/HighlightReel.h"
 #include "app/Options.h"
 #include "app/Replays.h"
 #include "app/WindowedGame.h"
@@ -142,18 +143,14 @@ private:
 
     void draw(float dt) {
         Engine& engine = session_.engine();
-        Ref<Camera> cam = Camera::main(engine);
-        Vec3 keptPosition;
-        Quat keptRotation;
-        if (free_ && cam) {
+        if (free_) {
             if (auto& game = GameplayScript_Handler::gsh; game && game->currentBall)
                 orbit_.focus = game->currentBall->transform().position();
-            keptPosition = cam->transform().position();
-            keptRotation = cam->transform().rotation();
-            cam->transform().setPositionAndRotation(orbit_.position(), orbit_.rotation());
+            drawFrom(engine, orbit_.position(), orbit_.rotation(),
+                     [&] { renderer_.render(engine); });
+        } else {
+            renderer_.render(engine);
         }
-        renderer_.render(engine);
-        if (free_ && cam) cam->transform().setPositionAndRotation(keptPosition, keptRotation);
         overlay_.setCaption("replay frame " + std::to_string(player_.framesPlayed()) + " of " +
                             std::to_string(player_.frameCount()) +
                             (player_.finished() ? " (end)"

@@ -11,6 +11,7 @@
 #include "content/UiParts.h"
 #include "game/gameplay/ControlsHint.h"
 #include "game/gameplay/GameplayScript_Handler.h"
+#include "game/gameplay/MatchHighlights.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/ActiveSwitch.h"
 #include "platform/core/Engine.h"
@@ -220,6 +221,19 @@ void buildGameplayScene(Engine& e, int environment) {
                            {{"HomeButton", "HOME", "home"},
                             {"RestartButton", "RETRY", "restartGame"},
                             {"NextButton", "NEXT", "next"}});
+
+    // The goals of the match again, from every outcome dialog.
+    auto highlights = e.createObject("Highlights")->addComponent<MatchHighlights>();
+    for (const auto& d : {c->completeScreen, c->failedScreen, c->drawScreen}) {
+        auto b = button(e, d.get(), "HighlightsButton", "HIGHLIGHTS", {0, -380, 0});
+        b->addAction(highlights, "playHighlights");
+        rect(b->gameObject(), {420, 110, 0});
+        b->gameObject().setActive(false);
+        highlights->controls.push_back(b->gameObject().self());
+    }
+    highlights->banner = panel(e, cv, "HighlightsBanner", {0, 360, 0}, false, "panel");
+    rect(highlights->banner, {900, 110, 0});
+    highlights->bannerText = label(e, highlights->banner.get(), "Label", "", {}, 60);
 
     c->loadingScreen = ui::modal(panel(e, cv, "LoadingPanel", {}, false));
     label(e, c->loadingScreen.get(), "Label", "Loading...", {}, 72);

@@ -61,6 +61,12 @@ void InputRecorder::sceneBuilding(Engine& e, int index) {
     sampledFrame_ = e.frameCount();
 }
 
+void InputRecorder::adopt(InputRecording scene) {
+    current_ = std::move(scene);
+    pending_.clear();
+    sampledFrame_ = engine_.frameCount();
+}
+
 void InputRecorder::sampleInput(Engine& e) {
     sampledFrame_ = e.frameCount();
     if (!current_) return;

@@ -24,6 +24,9 @@ public:
     // The scene before it, kept whole (the last match, seen from the menu).
     const InputRecording* previous() const { return previous_ ? &*previous_ : nullptr; }
 
+    // Carries on recording `scene` as the scene in play (a match rebuilt by replaying it).
+    void adopt(InputRecording scene);
+
     SystemPhase phase() const override { return SystemPhase::InputRecord; }
     void sampleInput(Engine& engine) override;
     void sceneBuilding(Engine& engine, int index) override;

@@ -1,0 +1,139 @@
+#include "app/HighlightReel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/ArenaKit.h"
+#include "game/gameplay/GameplayScript_Handler.h"
+#include "game/gameplay/MatchHighlights.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/render/Camera.h"
+
+namespace cs {
+namespace {
+
+// The broadcast position: off the left side of the table, raised, sliding along it behind the
+// play; it follows at this fraction of the way per shown frame.
+constexpr float kSideDistance = content::arena::kHalfWidth + 16;
+constexpr float kHeight = 34;
+constexpr float kSlide = 0.75f;  // of the ball's run along the table
+constexpr float kFollow = 0.12f;
+
+EngineOptions reelOptions(const InputRecording& match) {
+    EngineOptions o;
+    o.fps = match.start().fps;
+    o.seed = match.start().seed;
+    o.headless = true;  // whoever shows the reel draws it
+    return o;
+}
+
+MemoryPrefsStore& filled(MemoryPrefsStore& prefs, const InputRecording& match) {
+    for (const auto& [key, value] : match.start().prefs) prefs.set(key, value);
+    return prefs;
+}
+
+}  // namespace
+
+void drawFrom(Engine& engine, Vec3 position, Quat rotation, const std::function<void()>& draw) {
+    Ref<Camera> cam = Camera::main(engine);
+    if (!cam) return draw();
+    const Vec3 keptPosition = cam->transform().position();
+    const Quat keptRotation = cam->transform().rotation();
+    cam->transform().setPositionAndRotation(position, rotation);
+    draw();
+    cam->transform().setPositionAndRotation(keptPosition, keptRotation);
+}
+
+void GoalWatch::afterFrame(const InputRecording* scene) {
+    if (!scene) return;
+    if (scene->start().clock.frame != sceneStart_) {
+        sceneStart_ = scene->start().clock.frame;
+        scored_ = 0;
+        goals_.clear();
+    }
+    auto& game = GameplayScript_Handler::gsh;
+    if (!game) return;
+    const int scored = game->playerScore + game->npcScore;
+    if (scored > scored_)
+        goals_.push_back({scene->frameCount(), game->playerScore, game->npcScore});
+    scored_ = scored;
+}
+
+HighlightReel::HighlightReel(const InputRecording& match, std::vector<GoalMoment> goals)
+    : session_(reelOptions(match), filled(prefs_, match)),
+      player_(session_.engine(), match),
+      goals_(std::move(goals)) {
+    session_.engine().setNetworkOverride(false);
+    player_.begin();
+}
+
+HighlightReel::~HighlightReel() {
+    session_.engine().shutdown();
+}
+
+void HighlightReel::skipGoal() {
+    if (goal_ >= goals_.size()) return;
+    goal_++;
+    inGoal_ = false;
+}
+
+void HighlightReel::beginGoal() {
+    const GoalMoment& g = goals_[goal_];
+    const uint32_t fps = uint32_t(session_.engine().options().fps);
+    const uint32_t end = g.frame > 1 ? g.frame - 1 : 0;
+    const uint32_t lead = uint32_t(kLeadSeconds * fps);
+    const uint32_t start = end > lead ? end - lead : 0;
+    // Played unseen and unheard up to the clip: a burst of every sound would be noise.
+    AudioBackend* speakers = &AudioBackend::current();
+    AudioBackend::install(nullptr);
+    while (player_.framesPlayed() < start && player_.playFrame()) {
+    }
+    AudioBackend::install(speakers);
+    inGoal_ = true;
+    tick_ = hold_ = 0;
+    if (auto h = session_.engine().findObjectOfType<MatchHighlights>(true))
+        h->showGoal(int(goal_ + 1), int(goals_.size()), g.playerScore, g.npcScore);
+    aimCamera(true);
+}
+
+bool HighlightReel::advance() {
+    while (goal_ < goals_.size()) {
+        if (!inGoal_) beginGoal();
+        const GoalMoment& g = goals_[goal_];
+        const uint32_t fps = uint32_t(session_.engine().options().fps);
+        const uint32_t end = g.frame > 1 ? g.frame - 1 : 0;
+        const uint32_t slowFrom =
+            end > uint32_t(kSlowSeconds * fps) ? end - uint32_t(kSlowSeconds * fps) : 0;
+        if (player_.framesPlayed() < end && !player_.finished()) {
+            if (player_.framesPlayed() < slowFrom || tick_++ % kSlowFactor == 0)
+                player_.playFrame();
+            aimCamera(false);
+            return true;
+        }
+        if (hold_ < kHoldFrames) {
+            hold_++;
+            aimCamera(false);
+            return true;
+        }
+        skipGoal();
+    }
+    return false;
+}
+
+void HighlightReel::aimCamera(bool cut) {
+    auto& game = GameplayScript_Handler::gsh;
+    if (!game || !game->currentBall) return;
+    const Vec3 ball = game->currentBall->transform().position();
+    const float along =
+        std::clamp(ball.z * kSlide, -content::arena::kHalfLength, content::arena::kHalfLength);
+    const Vec3 wanted{-kSideDistance, kHeight, along};
+    const float k = cut ? 1.0f : kFollow;
+    cameraPosition_ = cameraPosition_ + (wanted - cameraPosition_) * k;
+    lookAt_ = lookAt_ + (ball - lookAt_) * (cut ? 1.0f : 2 * kFollow);
+}
+
+Quat HighlightReel::cameraRotation() const {
+    return Quat::lookRotation(lookAt_ - cameraPosition_);
+}
+
+}  // namespace cs

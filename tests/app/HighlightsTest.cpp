@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app/Autopilot.h"
+#include "app/GameSession.h"
+#include "app/HighlightReel.h"
+#include "game/arena/BallPortingDetection.h"
+#include "game/gameplay/GameplayScript_Handler.h"
+#include "platform/core/MemoryPrefsStore.h"
+#include "platform/input/InputRecorder.h"
+#include "platform/render/OffscreenRenderer.h"
+#include "platform/render/Renderer.h"
+
+using namespace cs;
+
+namespace {
+
+struct Match {
+    std::optional<InputRecording> recording;
+    std::vector<GoalMoment> goals;
+};
+
+// A versus match of the autopilot in `scene`, up to its first goal and a little beyond; the
+// first of a few seeds in which a goal falls within the 47 seconds.
+Match matchWithAGoal(int scene) {
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        MemoryPrefsStore prefs;
+        prefs.setInt("TC_Consent", 1);
+        prefs.setInt("SelectedLevel", 1);
+        GameSession session(EngineOptions{60, seed, true}, prefs);
+        Engine& e = session.engine();
+        e.setNetworkOverride(false);
+        session.autopilot().setEnabled(true);
+        e.boot(scene);
+        GoalWatch watch;
+        for (int f = 0; f < 47 * 60 && watch.goals().empty(); ++f) {
+            e.step();
+            watch.afterFrame(session.recorder().current());
+        }
+        if (watch.goals().empty()) continue;
+        e.runFrames(30);
+        return {*session.recorder().current(), watch.goals()};
+    }
+    return {};
+}
+
+class Highlights : public ::testing::TestWithParam<int> {};
+
+TEST_P(Highlights, TheBroadcastCameraFramesTheBallEnteringTheGoal) {
+    const int scene = GetParam();
+    Match m = matchWithAGoal(scene);
+    ASSERT_TRUE(m.recording) << "the autopilot scored in none of its matches in scene " << scene;
+    HighlightReel reel(*m.recording, m.goals);
+    int shown = 0;
+    while (!reel.holding() && reel.advance()) shown++;
+    ASSERT_TRUE(reel.holding());
+    // Four seconds, the last one three times slower.
+    EXPECT_NEAR(shown, 3 * 60 + 60 * HighlightReel::kSlowFactor, 6);
+
+    Engine& e = reel.engine();
+    auto& game = GameplayScript_Handler::gsh;
+    ASSERT_TRUE(game && game->currentBall);
+    const Vec3 ball = game->currentBall->transform().position();
+    Ref<BallPortingDetection> goal;
+    float nearest = 1e9f;
+    for (const auto& g : e.findObjectsOfType<BallPortingDetection>()) {
+        Vec3 d = g->transform().position() - ball;
+        if (d.length() < nearest) nearest = d.length(), goal = g;
+    }
+    ASSERT_TRUE(goal);
+    EXPECT_LT(nearest, 12) << "the clip stops as the ball goes in";
+    EXPECT_EQ(game->playerScore + game->npcScore, 0) << "the goal has not counted yet";
+
+    const int w = 640, h = 360;
+    drawFrom(e, reel.cameraPosition(), reel.cameraRotation(), [&] {
+        for (Vec3 p : {ball, goal->transform().position()}) {
+            float x = 0, y = 0;
+            ASSERT_TRUE(Renderer::project(e, p, w, h, x, y)) << "behind the camera";
+            EXPECT_GT(x, 0.05f * w);
+            EXPECT_LT(x, 0.95f * w);
+            EXPECT_GT(y, 0.05f * h);
+            EXPECT_LT(y, 0.95f * h);
+        }
+        OffscreenRenderer shots;
+        std::string error;
+        const std::string file = "highlights-scene" + std::to_string(scene) + ".png";
+        EXPECT_TRUE(shots.screenshot(e, file, w, h, error)) << error;
+    });
+    EXPECT_FALSE(reel.advance() && reel.goalIndex() == 0 && !reel.holding());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryArena, Highlights, ::testing::Values(1, 2, 3));
+
+}  // namespace
