@@ -7,6 +7,7 @@
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "game/gameplay/MatchHighlights.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/render/Camera.h"
 
 namespace cs {
@@ -42,6 +43,25 @@ void drawFrom(Engine& engine, Vec3 position, Quat rotation, const std::function<
     cam->transform().setPositionAndRotation(position, rotation);
     draw();
     cam->transform().setPositionAndRotation(keptPosition, keptRotation);
+}
+
+std::unique_ptr<GameSession> resumeMatch(const EngineOptions& options, InputRecording match,
+                                         PrefsStore& prefs, MemoryPrefsStore& scratch,
+                                         const std::filesystem::path& dataDir) {
+    filled(scratch, match);
+    auto session = std::make_unique<GameSession>(options, scratch, dataDir);
+    AudioBackend* speakers = &AudioBackend::current();
+    AudioBackend::install(nullptr);
+    {
+        InputReplayer player(session->engine(), match);
+        player.begin();
+        while (player.playFrame()) {
+        }
+    }
+    AudioBackend::install(speakers);
+    session->engine().setPrefs(&prefs);
+    session->recorder().adopt(std::move(match));
+    return session;
 }
 
 void GoalWatch::afterFrame(const InputRecording* scene) {

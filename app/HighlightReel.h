@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -13,6 +15,14 @@ namespace cs {
 // Runs `draw` with the main camera at another pose, then puts it back exactly: the game's own
 // camera steers the car, so a view of ours must never move it for the simulation.
 void drawFrom(Engine& engine, Vec3 position, Quat rotation, const std::function<void()>& draw);
+
+// Rebuilds a match's session by replaying its recording, unseen and unheard, on `scratch`
+// filled with the saved keys it started from; then the player's own `prefs` take over (they
+// already hold what the match wrote, so nothing is paid twice) and the session's recorder
+// carries on with the recording. For the match behind the highlights.
+std::unique_ptr<GameSession> resumeMatch(const EngineOptions& options, InputRecording match,
+                                         PrefsStore& prefs, MemoryPrefsStore& scratch,
+                                         const std::filesystem::path& dataDir = {});
 
 // A goal of the scene in play: the recorded frames when it counted and the score it made.
 struct GoalMoment {

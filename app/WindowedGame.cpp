@@ -17,7 +17,6 @@
 #include "platform/core/Log.h"
 #include "platform/device/Display.h"
 #include "platform/input/InputRecorder.h"
-#include "platform/input/InputReplayer.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/GlContext.h"
@@ -179,21 +178,9 @@ private:
     void endHighlights() {
         reel_.reset();
         renderer_.reset();
-        // Back to the moment HIGHLIGHTS was pressed, unseen and unheard.
+        // Back to the moment HIGHLIGHTS was pressed.
         restorePrefs_ = std::make_unique<MemoryPrefsStore>();
-        for (const auto& [key, value] : match_->start().prefs) restorePrefs_->set(key, value);
-        auto session = std::make_unique<GameSession>(options_, *restorePrefs_, dataDir_);
-        {
-            AudioBackend* speakers = &AudioBackend::current();
-            AudioBackend::install(nullptr);
-            InputReplayer player(session->engine(), *match_);
-            player.begin();
-            while (player.playFrame()) {
-            }
-            AudioBackend::install(speakers);
-        }
-        session->engine().setPrefs(&prefs_);
-        session->recorder().adopt(std::move(*match_));
+        auto session = resumeMatch(options_, std::move(*match_), prefs_, *restorePrefs_, dataDir_);
         match_.reset();
         attach(std::move(session));
         last_ = SDL_GetPerformanceCounter();

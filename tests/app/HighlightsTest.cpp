@@ -11,6 +11,7 @@
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "platform/core/MemoryPrefsStore.h"
 #include "platform/input/InputRecorder.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/render/Renderer.h"
 
@@ -90,6 +91,63 @@ TEST_P(Highlights, TheBroadcastCameraFramesTheBallEnteringTheGoal) {
         EXPECT_TRUE(shots.screenshot(e, file, w, h, error)) << error;
     });
     EXPECT_FALSE(reel.advance() && reel.goalIndex() == 0 && !reel.holding());
+}
+
+// The outcome dialogs of the controller, as a player sees them.
+std::string dialogs() {
+    auto& g = GameplayScript_Handler::gsh;
+    std::string out;
+    for (const auto& d : {g->completeScreen, g->failedScreen, g->drawScreen, g->pauseScreen})
+        out += d && d->activeInHierarchy() ? d->name() + " " : "";
+    return out;
+}
+
+TEST(Highlights, AfterThemTheMatchIsBackAsItWasWithNothingPaidTwice) {
+    MemoryPrefsStore prefs;
+    prefs.setInt("TC_Consent", 1);
+    prefs.setInt("SelectedLevel", 1);
+    const EngineOptions options{60, 1, true};
+    std::optional<InputRecording> match;
+    std::vector<GoalMoment> goals;
+    uint64_t hash = 0;
+    std::string shown;
+    {
+        GameSession session(options, prefs);
+        session.engine().setNetworkOverride(false);
+        session.autopilot().setEnabled(true);
+        session.engine().boot(1);
+        GoalWatch watch;
+        for (int f = 0; f < 52 * 60; ++f) {
+            session.engine().step();
+            watch.afterFrame(session.recorder().current());
+        }
+        ASSERT_FALSE(watch.goals().empty()) << "no goal fell";
+        shown = dialogs();
+        ASSERT_FALSE(shown.empty()) << "the match is not over";
+        hash = session.physics().stateHash();
+        match.emplace(*session.recorder().current());
+        goals = watch.goals();
+    }
+    const auto savedBefore = prefs.entries();
+    {
+        HighlightReel reel(*match, goals);
+        int frames = 0;
+        while (reel.advance()) frames++;
+        EXPECT_GT(frames, int(goals.size()) * 4 * 60);
+        EXPECT_EQ(reel.goalIndex(), goals.size());
+    }
+    EXPECT_EQ(prefs.entries(), savedBefore) << "the reel plays on a copy of the saved keys";
+    MemoryPrefsStore scratch;
+    const uint32_t frames = match->frameCount();
+    auto session = resumeMatch(options, std::move(*match), prefs, scratch);
+    EXPECT_EQ(session->physics().stateHash(), hash);
+    EXPECT_EQ(dialogs(), shown);
+    EXPECT_EQ(prefs.entries(), savedBefore) << "the reward was not paid again";
+    EXPECT_EQ(session->recorder().current()->frameCount(), frames);
+    session->engine().runFrames(5);
+    EXPECT_EQ(session->recorder().current()->frameCount(), frames + 5) << "recording goes on";
+    session->engine().prefs().setInt("AfterHighlights", 1);
+    EXPECT_EQ(prefs.getInt("AfterHighlights"), 1) << "the player's own keys are written again";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryArena, Highlights, ::testing::Values(1, 2, 3));
