@@ -3,8 +3,10 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "app/Replays.h"
 #include "app/UiQuery.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -18,6 +20,7 @@ namespace {
 
 Engine* hookedEngine = nullptr;
 GlContext* hookedContext = nullptr;
+std::function<const InputRecording*()> lastMatch;
 
 // "x y width height" of the first laid-out element that `matches`, or "".
 template <class Match>
@@ -39,6 +42,10 @@ const char* locate(Match matches) {
 }
 
 }  // namespace
+
+void setLastMatchSource(std::function<const InputRecording*()> source) {
+    lastMatch = std::move(source);
+}
 
 void installWebHooks(Engine& engine, GlContext& context) {
     hookedEngine = &engine;
@@ -69,6 +76,17 @@ EMSCRIPTEN_KEEPALIVE const char* carsoccer_locate_object(const char* path) {
     cs::Ref<cs::GameObject> object =
         cs::hookedEngine ? cs::hookedEngine->findPath(path) : cs::Ref<cs::GameObject>();
     return cs::locate([&](const cs::UiElement& el) { return object && el.object == object.get(); });
+}
+
+// Writes the last match's recording to `path` in the page's file system; its size in bytes,
+// 0 when there is none yet or it cannot be written.
+EMSCRIPTEN_KEEPALIVE int carsoccer_save_last_match(const char* path) {
+    const cs::InputRecording* match = cs::lastMatch ? cs::lastMatch() : nullptr;
+    std::string error;
+    if (!match || !cs::saveRecording(*match, path, error)) return 0;
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : int(size);
 }
 
 // A saved string key as the game reads it, "" when unset.

@@ -152,6 +152,7 @@ private:
         session_->autopilot().setEnabled(autopilot_);
 #ifdef __EMSCRIPTEN__
         installWebHooks(engine, context_);
+        setLastMatchSource([this] { return lastMatch(); });
 #endif
     }
 

@@ -3,6 +3,9 @@
 // text box that brings up a phone's keyboard for the team name.
 Module.canvas = document.getElementById('canvas');
 Module.arguments = ['--data-dir', '/data'];
+// A match file dropped on the page is kept in /data and played after a reload (#replay).
+var kDroppedMatch = '/data/dropped.replay';
+if (location.hash === '#replay') Module.arguments.push('--replay', kDroppedMatch);
 
 (function () {
     var statusLine = document.getElementById('status');
@@ -175,9 +178,44 @@ Module.arguments = ['--data-dir', '/data'];
         sceneIndex: function () {
             return Module.ccall('carsoccer_scene_index', 'number', [], []);
         },
+        // Offers the last match's recording as a download; false when none was played yet.
+        downloadLastMatch: function () {
+            var file = '/tmp/last-match.replay';
+            if (!Module.ccall('carsoccer_save_last_match', 'number', ['string'], [file]))
+                return false;
+            var blob = new Blob([FS.readFile(file)], { type: 'application/octet-stream' });
+            var link = document.createElement('a');
+            link.href = URL.createObjectURL(blob);
+            link.download = 'carsoccer-match.replay';
+            link.click();
+            setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+            return true;
+        },
         // Writes what IndexedDB should hold now; done calls back when it is stored.
         save: function (done) {
             FS.syncfs(false, function (err) { if (done) done(err ? String(err) : null); });
         },
     };
+
+    // --- match recordings ---------------------------------------------------------------
+    // The link in the corner downloads the last match; a file dropped on the page plays.
+    var download = document.getElementById('download-match');
+    if (download) download.addEventListener('click', function (event) {
+        event.preventDefault();
+        if (!Module.carsoccerPage.downloadLastMatch()) Module.setStatus('No match played yet');
+        setTimeout(function () { Module.setStatus(''); }, 2000);
+    });
+    document.addEventListener('dragover', function (event) { event.preventDefault(); });
+    document.addEventListener('drop', function (event) {
+        event.preventDefault();
+        var file = event.dataTransfer && event.dataTransfer.files[0];
+        if (!file) return;
+        file.arrayBuffer().then(function (bytes) {
+            FS.writeFile(kDroppedMatch, new Uint8Array(bytes));
+            FS.syncfs(false, function () {
+                location.hash = 'replay';
+                location.reload();
+            });
+        });
+    });
 })();
