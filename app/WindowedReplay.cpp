@@ -31,6 +31,7 @@ namespace {
 constexpr float kDragDegreesPerPixel = 0.3f;
 constexpr float kStickDegreesPerSecond = 120;
 constexpr float kStickDeadZone = 0.2f;
+constexpr double kMaxBudget = 0.1;
 
 // A replay in a window. The engine runs headless (it never draws inside its frame), so the loop
 // draws each frame itself, from the free camera when it is on, and again while paused. The
@@ -87,12 +88,17 @@ public:
             }
         }
         Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = float(double(now - last_) / double(SDL_GetPerformanceFrequency()));
+        const double dt = double(now - last_) / double(SDL_GetPerformanceFrequency());
         last_ = now;
-        padOrbit(dt);
+        padOrbit(float(dt));
 
-        if ((!paused_ || step) && !player_.finished()) {
+        // At the match's own pace: as many recorded frames as the real time covers (a few at
+        // most, so a slow display slows the replay rather than skipping it).
+        budget_ = paused_ ? 0 : std::min(budget_ + dt, kMaxBudget);
+        for (int n = 0; !player_.finished() && (step || (!paused_ && budget_ > 0 && n < 4)); ++n) {
+            step = false;
             player_.playFrame();
+            budget_ -= player_.lastFrameTime();
             if (player_.finished()) {
                 std::cout << replayStateLine(player_.framesPlayed(), player_.frameCount(),
                                              session_.physics().stateHash())
@@ -100,7 +106,7 @@ public:
                 paused_ = true;
             }
         }
-        draw(dt);
+        draw(float(dt));
         return running;
     }
 
@@ -170,6 +176,7 @@ private:
     OrbitCamera orbit_;
     void* pad_ = nullptr;  // SDL_GameController
     Uint64 last_ = 0;
+    double budget_ = 0;  // real time not yet played, in seconds
     bool paused_ = false, free_ = false;
 };
 

@@ -24,6 +24,7 @@ public:
     bool finished() const { return reader_.done(); }
     uint32_t framesPlayed() const { return reader_.index(); }
     uint32_t frameCount() const { return recording_.frameCount(); }
+    double lastFrameTime() const { return frame_.realDt; }  // of the frame played last
 
     SystemPhase phase() const override { return SystemPhase::InputRecord; }
     void sampleInput(Engine& engine) override;
