@@ -196,7 +196,12 @@ bool runWindowedReplay(const Options& options, const InputRecording& recording,
     log::setSink([](LogLevel level, Subsystem, std::string_view text) {
         if (level == LogLevel::Error) std::cout << "error: " << text << "\n";
     });
+#ifdef __EMSCRIPTEN__
+    // The page keeps playing after this returns: the recording stays for as long.
+    auto loop = std::make_unique<ReplayLoop>(*context, *new InputRecording(recording));
+#else
     auto loop = std::make_unique<ReplayLoop>(*context, recording);
+#endif
 #ifdef __EMSCRIPTEN__
     (void)context.release();
     (void)audio.release();
