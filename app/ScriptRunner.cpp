@@ -11,12 +11,15 @@
 #include "app/Autopilot.h"
 #include "app/ConsoleCommands.h"
 #include "app/GameSession.h"
+#include "app/HighlightReel.h"
 #include "app/Replays.h"
 #include "app/UiQuery.h"
 #include "app/ValueFormat.h"
+#include "game/gameplay/MatchHighlights.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldAccess.h"
 #include "platform/core/Log.h"
+#include "platform/core/MemoryPrefsStore.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/OffscreenRenderer.h"
@@ -100,7 +103,7 @@ bool isFieldWord(const Word& w) {
 
 }  // namespace
 
-struct ScriptRunner::State {
+struct ScriptRunner::State : MatchHighlights::Host {
     PrefsStore& prefs;
     Settings settings;
     std::ostream& out;
@@ -111,9 +114,62 @@ struct ScriptRunner::State {
     log::Sink previousSink;
     console::CommandTable commands;
     int line = 0;
+    GoalWatch goals;
+    bool highlightsAsked = false;
+    std::unique_ptr<MemoryPrefsStore> resumedPrefs;  // what a match behind highlights replayed on
 
     State(PrefsStore& p, Settings s, std::ostream& o, std::ostream& e)
-        : prefs(p), settings(s), out(o), err(e) {}
+        : prefs(p), settings(s), out(o), err(e) {
+        MatchHighlights::host = this;
+    }
+    ~State() override { MatchHighlights::host = nullptr; }
+
+    void playHighlights() override { highlightsAsked = true; }
+
+    // Plays the goals a HIGHLIGHTS press asked for, as the window does, then brings the match
+    // back as it was; says which goals played.
+    void runHighlights() {
+        if (!highlightsAsked || !session) return;
+        highlightsAsked = false;
+        const InputRecording* scene = session->recorder().current();
+        if (!scene || goals.goals().empty()) return;
+        InputRecording match = *scene;
+        const EngineOptions options = session->engine().options();
+        const bool autopilot = session->autopilot().enabled();
+        session.reset();
+        // The reel and the match's rebuilding replay play the player already saw: not logged.
+        log::Sink kept = log::setSink([](LogLevel, Subsystem, std::string_view) {});
+        std::vector<std::string> said;
+        {
+            HighlightReel reel(match, goals.goals());
+            size_t shown = SIZE_MAX;
+            int frames = 0;
+            for (; reel.advance(); ++frames)
+                if (reel.goalIndex() != shown) {
+                    shown = reel.goalIndex();
+                    const GoalMoment& g = goals.goals()[shown];
+                    said.push_back("highlights: goal " + std::to_string(shown + 1) + " of " +
+                                   std::to_string(goals.goals().size()) + ", " +
+                                   std::to_string(g.playerScore) + " : " +
+                                   std::to_string(g.npcScore));
+                }
+            said.push_back("highlights: over after " + std::to_string(frames) + " frames");
+        }
+        resumedPrefs = std::make_unique<MemoryPrefsStore>();
+        session = resumeMatch(options, std::move(match), prefs, *resumedPrefs, settings.dataDir);
+        watchSession(*session);
+        session->autopilot().setEnabled(autopilot);
+        log::setSink(std::move(kept));
+        for (const auto& line : said) emit(line);
+    }
+
+    void watchSession(GameSession& s) {
+        Engine& e = s.engine();
+        e.setNetworkOverride(network.value_or(false));
+        e.setSceneLoadedCallback([this](int i, const std::string& name) {
+            emit("scene: " + std::to_string(i) + " " + name);
+        });
+    }
 
     void emit(const std::string& text) {
         out << "[" << frames() << "] " << console::escapeControls(text) << "\n";
@@ -196,7 +252,10 @@ struct ScriptRunner::State {
 
     void runFrames(int64_t n) {
         if (n < 0) fail("a negative number of frames");
-        for (int64_t i = 0; i < n; ++i) engine().step();
+        for (int64_t i = 0; i < n; ++i) {
+            engine().step();
+            goals.afterFrame(session->recorder().current());
+        }
     }
 
     // Seconds of game time as whole frames, within what one command may run.
@@ -267,14 +326,11 @@ void ScriptRunner::State::setUpCommands() {
                      options.headless = true;
                      session = std::make_unique<GameSession>(options, prefs, settings.dataDir);
                      Engine& e = session->engine();
-                     e.setNetworkOverride(network.value_or(false));
                      if (!e.hasScene(index)) {
                          session.reset();
                          fail("no scene with build index " + std::to_string(index));
                      }
-                     e.setSceneLoadedCallback([this](int i, const std::string& name) {
-                         emit("scene: " + std::to_string(i) + " " + name);
-                     });
+                     watchSession(*session);
                      session->autopilot().setEnabled(settings.autopilot);
                      e.boot(index);
                  });
@@ -578,6 +634,7 @@ int ScriptRunner::run(std::istream& script) {
             if (lexed.error) fail(*lexed.error);
             if (lexed.words.empty()) continue;
             s_->commands.execute(lexed.words, s_->session != nullptr);
+            s_->runHighlights();
         } catch (const ScriptError& e) {
             s_->out.flush();
             s_->err << "script error at line " << s_->line << ": "
