@@ -85,6 +85,13 @@ HighlightReel::HighlightReel(const InputRecording& match, std::vector<GoalMoment
       goals_(std::move(goals)) {
     session_.engine().setNetworkOverride(false);
     player_.begin();
+    // When each frame ended, in recorded real time: clips are cut by time, whatever the frame
+    // rate the match was played at.
+    InputRecording::Reader reader(match);
+    RecordedFrame f;
+    std::string error;
+    double t = 0;
+    while (reader.next(f, error)) clock_.push_back(t += f.realDt);
 }
 
 HighlightReel::~HighlightReel() {
@@ -97,12 +104,19 @@ void HighlightReel::skipGoal() {
     inGoal_ = false;
 }
 
+// The first frame at least `seconds` of recorded real time before the end of frame `end`.
+uint32_t HighlightReel::frameBefore(uint32_t end, double seconds) const {
+    if (end == 0 || end > clock_.size()) return end;
+    const double at = clock_[end - 1] - seconds;
+    auto it = std::lower_bound(clock_.begin(), clock_.begin() + end, at);
+    return uint32_t(it - clock_.begin());
+}
+
 void HighlightReel::beginGoal() {
     const GoalMoment& g = goals_[goal_];
-    const uint32_t fps = uint32_t(session_.engine().options().fps);
-    const uint32_t end = g.frame > 1 ? g.frame - 1 : 0;
-    const uint32_t lead = uint32_t(kLeadSeconds * fps);
-    const uint32_t start = end > lead ? end - lead : 0;
+    end_ = g.frame > 1 ? g.frame - 1 : 0;
+    slowFrom_ = frameBefore(end_, kSlowSeconds);
+    const uint32_t start = frameBefore(end_, kLeadSeconds);
     // Played unseen and unheard up to the clip: a burst of every sound would be noise.
     AudioBackend* speakers = &AudioBackend::current();
     AudioBackend::install(nullptr);
@@ -110,28 +124,29 @@ void HighlightReel::beginGoal() {
     }
     AudioBackend::install(speakers);
     inGoal_ = true;
-    tick_ = hold_ = 0;
+    budget_ = held_ = 0;
     if (auto h = session_.engine().findObjectOfType<MatchHighlights>(true))
         h->showGoal(int(goal_ + 1), int(goals_.size()), g.playerScore, g.npcScore);
     aimCamera(true);
 }
 
-bool HighlightReel::advance() {
+bool HighlightReel::advance(double realDt) {
     while (goal_ < goals_.size()) {
         if (!inGoal_) beginGoal();
-        const GoalMoment& g = goals_[goal_];
-        const uint32_t fps = uint32_t(session_.engine().options().fps);
-        const uint32_t end = g.frame > 1 ? g.frame - 1 : 0;
-        const uint32_t slowFrom =
-            end > uint32_t(kSlowSeconds * fps) ? end - uint32_t(kSlowSeconds * fps) : 0;
-        if (player_.framesPlayed() < end && !player_.finished()) {
-            if (player_.framesPlayed() < slowFrom || tick_++ % kSlowFactor == 0)
-                player_.playFrame();
+        if (player_.framesPlayed() < end_ && !player_.finished()) {
+            // At the match's own pace, a third of it in the last second; a few frames a call
+            // at most, so a slow display slows the reel rather than skipping it.
+            const bool slow = player_.framesPlayed() >= slowFrom_;
+            budget_ = std::min(budget_ + (slow ? realDt / kSlowFactor : realDt), kMaxBudget);
+            for (int n = 0; n < 4 && budget_ > 0 && player_.framesPlayed() < end_; ++n) {
+                if (!player_.playFrame()) break;
+                budget_ -= player_.lastFrameTime();
+            }
             aimCamera(false);
             return true;
         }
-        if (hold_ < kHoldFrames) {
-            hold_++;
+        if (held_ < kHoldSeconds) {
+            held_ += realDt;
             aimCamera(false);
             return true;
         }

@@ -50,27 +50,29 @@ class HighlightReel {
 public:
     static constexpr double kLeadSeconds = 4;
     static constexpr double kSlowSeconds = 1;
-    static constexpr int kSlowFactor = 3;  // shown frames per played frame when slowed
-    static constexpr int kHoldFrames = 45;
+    static constexpr int kSlowFactor = 3;         // how much slower the last second plays
+    static constexpr double kHoldSeconds = 0.75;  // on the ball in the net
+    static constexpr double kMaxBudget = 0.1;
 
     HighlightReel(const InputRecording& match, std::vector<GoalMoment> goals);
     ~HighlightReel();
     HighlightReel(const HighlightReel&) = delete;
     HighlightReel& operator=(const HighlightReel&) = delete;
 
-    // Moves the reel on by one shown frame; false once every goal has been shown.
-    bool advance();
+    // Moves the reel on by `realDt` seconds of showing; false once every goal has been shown.
+    bool advance(double realDt);
     // Leaves the goal being shown for the next one.
     void skipGoal();
 
     Engine& engine() { return session_.engine(); }
     size_t goalIndex() const { return goal_; }
-    bool holding() const { return hold_ > 0; }  // on the frame the ball went in
+    bool holding() const { return held_ > 0; }  // on the frame the ball went in
     Vec3 cameraPosition() const { return cameraPosition_; }
     Quat cameraRotation() const;
 
 private:
     void beginGoal();
+    uint32_t frameBefore(uint32_t end, double seconds) const;
     void aimCamera(bool cut);
 
     MemoryPrefsStore prefs_;  // the match's own saved keys
@@ -78,8 +80,10 @@ private:
     InputReplayer player_;
     std::vector<GoalMoment> goals_;
     size_t goal_ = 0;
+    std::vector<double> clock_;  // recorded real time at the end of each frame
     bool inGoal_ = false;
-    int tick_ = 0, hold_ = 0;
+    uint32_t end_ = 0, slowFrom_ = 0;  // frames of the goal being shown
+    double budget_ = 0, held_ = 0;
     Vec3 cameraPosition_, lookAt_;
 };
 

@@ -144,7 +144,7 @@ struct ScriptRunner::State : MatchHighlights::Host {
             HighlightReel reel(match, goals.goals());
             size_t shown = SIZE_MAX;
             int frames = 0;
-            for (; reel.advance(); ++frames)
+            for (; reel.advance(1.0 / options.fps); ++frames)
                 if (reel.goalIndex() != shown) {
                     shown = reel.goalIndex();
                     const GoalMoment& g = goals.goals()[shown];

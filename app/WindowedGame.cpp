@@ -204,7 +204,7 @@ private:
         }
         if (skip) reel_->skipGoal();
         const double dt = frameTime();
-        if (end || !reel_->advance()) {
+        if (end || !reel_->advance(dt)) {
             endHighlights();
             return running;
         }
