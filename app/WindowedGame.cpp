@@ -12,12 +12,14 @@
 #include "app/GameSession.h"
 #include "app/HighlightReel.h"
 #include "app/Options.h"
+#include "app/Replays.h"
 #include "game/gameplay/MatchHighlights.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/core/Log.h"
 #include "platform/device/Display.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/SdlInput.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/Renderer.h"
@@ -93,6 +95,7 @@ public:
             if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
                 if (ev.key.keysym.sym == SDLK_F11) context_.toggleFullscreen();
                 if (ev.key.keysym.sym == SDLK_F1) overlay_.toggle();
+                if (ev.key.keysym.sym == SDLK_F5) saveLastMatch();
             }
             if (!overlay_.handleEvent(ev)) input_->handleEvent(engine, ev);
         }
@@ -125,6 +128,21 @@ public:
     }
 
 private:
+    // F5: the last match's recording into the data folder, to play with --replay.
+    void saveLastMatch() {
+        const InputRecording* match = lastMatch();
+        if (!match) return;
+        const std::filesystem::path file = dataDir_ / "last-match.replay";
+        std::string error;
+        if (saveRecording(*match, file, error))
+            std::cout << "replay: saved " << file.string() << ", "
+                      << replayStateLine(match->frameCount(), match->frameCount(),
+                                         session_->physics().stateHash())
+                      << std::endl;
+        else
+            std::cout << "carsoccer: " << error << std::endl;
+    }
+
     // The time since the last frame, held to the refresh rate, in whole microseconds: a match
     // recording keeps each frame's time in two bytes or so.
     double frameTime() {

@@ -346,15 +346,16 @@ std::optional<InputRecording> InputRecording::fromFile(const std::vector<uint8_t
     return r;
 }
 
-InputRecording::Reader::Reader(const InputRecording& r) : data_(r.data_), total_(r.frames_) {
-    current_.realDt = 0;
-}
+InputRecording::Reader::Reader(const InputRecording& r)
+    : data_(r.data_), total_(r.frames_), tailIdle_(r.idle_) {}
 
 bool InputRecording::Reader::next(RecordedFrame& frame, std::string& error) {
     if (done()) return false;
     current_.events.clear();
     if (idleLeft_ > 0) {
         idleLeft_--;
+    } else if (pos_ == data_.size() && total_ - index_ <= tailIdle_) {
+        // The idle run a recording in progress has not written out yet.
     } else if (!readFrame(error)) {
         error = "damaged: frame " + std::to_string(index_ + 1) + " " + error;
         return false;

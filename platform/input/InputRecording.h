@@ -80,6 +80,7 @@ public:
         const std::vector<uint8_t>& data_;
         size_t pos_ = 0;
         uint32_t total_ = 0, index_ = 0, idleLeft_ = 0;
+        uint32_t tailIdle_ = 0;  // idle frames at the end not yet in the data
         std::vector<std::string> names_;
         std::map<uint32_t, uint32_t> axisBits_;  // name -> last value's bits
         RecordedFrame current_;

@@ -170,6 +170,13 @@ TEST(InputRecording, IdleFramesCostAlmostNothing) {
     e.runFrames(60 * 60);
     EXPECT_EQ(recorder.current()->frameCount(), 3600u);
     EXPECT_LT(recorder.current()->toFile("id").size(), 200u);
+    // Read while still recording, the idle run not yet written out counts too.
+    InputRecording::Reader reader(*recorder.current());
+    RecordedFrame f;
+    std::string error;
+    while (reader.next(f, error)) {
+    }
+    EXPECT_EQ(reader.index(), 3600u) << error;
     e.shutdown();
 }
 
