@@ -467,6 +467,7 @@ void Engine::frame(double realDt) {
     frame_++;
     inFrame_ = true;
     unscaledDt_ = std::clamp(realDt, 0.0, kMaxFrameTime);
+    frameScale_ = timeScale_;
     dt_ = unscaledDt_ * timeScale_;
     time_ += dt_;
     unscaledTime_ += unscaledDt_;

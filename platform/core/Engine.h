@@ -79,6 +79,8 @@ public:
     bool inFrame() const { return inFrame_; }
     // This frame's real time as frame() took it, capped; a replay feeds the same value back.
     double realFrameTime() const { return unscaledDt_; }
+    // The time scale this frame's time was scaled by, as it stood when the frame began.
+    float frameTimeScale() const { return frameScale_; }
     EngineClock clock() const { return {frame_, time_, unscaledTime_, accumulator_, timeScale_}; }
     // Puts the clocks where another run had them; before a boot, for a replay.
     void restoreClock(const EngineClock& c);
@@ -217,6 +219,7 @@ private:
     uint64_t frame_ = 0;
     double time_ = 0, unscaledTime_ = 0, dt_ = 0, unscaledDt_ = 0, accumulator_ = 0;
     float timeScale_ = 1;
+    float frameScale_ = 1;
     bool inPhysics_ = false;
     bool inFrame_ = false;
     std::function<void(bool)> focusObserver_;

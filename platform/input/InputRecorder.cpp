@@ -72,6 +72,7 @@ void InputRecorder::sampleInput(Engine& e) {
     if (!current_) return;
     RecordedFrame f;
     f.realDt = e.realFrameTime();
+    f.timeScale = e.frameTimeScale();
     f.axes = e.input().axes();
     f.keys = e.input().keyStates();
     f.events = std::move(pending_);

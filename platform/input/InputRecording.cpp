@@ -18,7 +18,7 @@ constexpr uint32_t kMaxPrefs = 100000;
 constexpr uint32_t kMaxFrames = 10'000'000;  // over 46 hours at 60 fps
 constexpr size_t kMaxNames = 4096;
 
-enum FrameFlag : uint8_t { kDt = 1, kAxes = 2, kKeys = 4, kEvents = 8 };
+enum FrameFlag : uint8_t { kDt = 1, kAxes = 2, kKeys = 4, kEvents = 8, kScale = 16 };
 enum DtTag : uint8_t { kRawDt = 0, kMicrosDt = 1 };
 
 // ---- writing, little-endian
@@ -117,6 +117,8 @@ void InputRecording::flushIdle(std::vector<uint8_t>& out) const {
 void InputRecording::append(const RecordedFrame& f) {
     uint8_t flags = 0;
     if (f.realDt != lastDt_) flags |= kDt;
+    if (std::bit_cast<uint32_t>(f.timeScale) != std::bit_cast<uint32_t>(lastScale_))
+        flags |= kScale;
     std::vector<std::pair<uint32_t, uint32_t>> axes;  // name, value bits
     std::vector<std::pair<const std::string*, float>> newAxes;
     for (const auto& [name, value] : f.axes) {
@@ -159,6 +161,10 @@ void InputRecording::append(const RecordedFrame& f) {
             putLe(data_, std::bit_cast<uint64_t>(f.realDt));
         }
         lastDt_ = f.realDt;
+    }
+    if (flags & kScale) {
+        putLe(data_, std::bit_cast<uint32_t>(f.timeScale));
+        lastScale_ = f.timeScale;
     }
     if (flags & kAxes) {
         putVarint(data_, axes.size() + newAxes.size());
@@ -392,7 +398,7 @@ bool InputRecording::Reader::readFrame(std::string& error) {
         pos_ = in.pos;
         return true;
     }
-    if (flags & ~(kDt | kAxes | kKeys | kEvents)) {
+    if (flags & ~(kDt | kAxes | kKeys | kEvents | kScale)) {
         error = "has unknown flags";
         return false;
     }
@@ -408,6 +414,13 @@ bool InputRecording::Reader::readFrame(std::string& error) {
         }
         if (!in.ok || !(current_.realDt >= 0) || current_.realDt > 1e6) {
             error = "has a bad frame time";
+            return false;
+        }
+    }
+    if (flags & kScale) {
+        current_.timeScale = in.f32();
+        if (!in.ok || !(current_.timeScale >= 0) || current_.timeScale > 1e6f) {
+            error = "has a bad time scale";
             return false;
         }
     }

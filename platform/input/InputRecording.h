@@ -36,10 +36,13 @@ struct RecordedEvent {
     bool operator==(const RecordedEvent&) const = default;
 };
 
-// One frame as the game read it: its real time, every axis and key after the overrides, and the
-// presses and focus changes that came with it.
+// One frame as the game read it: its real time and time scale, every axis and key after the
+// overrides, and the presses and focus changes that came with it.
 struct RecordedFrame {
     double realDt = 0;
+    // The time scale the frame ran at. A replay holds the game to it: what set it may lie
+    // outside the scene (the menu's coin bank ends its count-up by slowing the game).
+    float timeScale = 1;
     std::map<std::string, float, std::less<>> axes;
     std::map<std::string, Input::KeyFlags, std::less<>> keys;
     std::vector<RecordedEvent> events;
@@ -99,6 +102,7 @@ private:
     std::map<uint32_t, uint32_t> axisBits_;
     std::map<uint32_t, Input::KeyFlags> keys_;
     double lastDt_ = -1;
+    float lastScale_ = 1;
     int64_t lastMicros_ = 0;
 };
 

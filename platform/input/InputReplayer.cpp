@@ -35,6 +35,7 @@ bool InputReplayer::playFrame() {
         if (e.kind == RecordedEvent::Kind::Focus) engine_.setFocus(e.focused);
         if (e.kind == RecordedEvent::Kind::PressBeforeFrame) press(e);
     }
+    engine_.setTimeScale(frame_.timeScale);
     inFrame_ = true;
     engine_.frame(frame_.realDt);
     inFrame_ = false;

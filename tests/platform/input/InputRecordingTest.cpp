@@ -113,6 +113,9 @@ RecordedRun recordEveryInputKind() {
     e.frame(0.001);
     e.input().setAxis("Horizontal", 0);
     e.setFocus(false);
+    e.setTimeScale(0.01f);  // as something outside the scene may, a coin bank in the menu's
+    e.runFrames(3);
+    e.setTimeScale(1);
     e.runFrames(30);  // an idle stretch
     e.input().setAxis("Horizontal", -0.7071f);
     e.runFrames(2);
