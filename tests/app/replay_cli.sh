@@ -29,6 +29,30 @@ status=$?
 [ "$status" -eq 0 ] || { echo "--replay exited $status"; exit 1; }
 [ "$replayed" = "$recorded" ] || { echo "recorded: $recorded"; echo "replayed: $replayed"; exit 1; }
 
+# From the menu, where the coin bank slows the game behind the complete dialog, to past the
+# outcome.
+recorded=$("$game" --headless --data-dir "$dir/data2" --seed 1 --script - 2>/dev/null <<'SCRIPT' | grep -o 'replay: frame.*'
+prefs set-int TC_Consent 1
+boot
+wait 2.05
+type Canvas/MainMenu/TeamName "Replayers"
+tap "PLAY"
+tap "SELECT"
+tap "CAREER"
+tap "LEVELS"
+tap "2"
+tap "CLUB ROOM"
+frames 1
+autopilot on
+wait 52
+replay state
+replay save menu.replay
+SCRIPT
+)
+replayed=$("$game" --replay menu.replay --headless 2>/dev/null)
+[ -n "$recorded" ] && [ "$replayed" = "$recorded" ] ||
+  { echo "from the menu: recorded: $recorded"; echo "replayed: $replayed"; exit 1; }
+
 head -c 100 match.replay >cut.replay
 out=$("$game" --replay cut.replay --headless 2>&1)
 status=$?
