@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> packed(packedSize);
     compress2(packed.data(), &packedSize, data, uLong(size), 1);
     packed.resize(packedSize);
-    std::vector<uint8_t> file{'C', 'S', 'R', 'E', 'P', 'L', 'A', 'Y', 1, 0, 4, 0, 'f', 'u', 'z', 'z'};
+    std::vector<uint8_t> file{'C', 'S', 'R', 'E', 'P', 'L', 'A', 'Y',
+                              1,   0,   4,   0,   'f', 'u', 'z', 'z'};
     for (uint32_t v : {uint32_t(size), uint32_t(packed.size()),
                        uint32_t(crc32(0, packed.data(), uInt(packed.size())))})
         for (int i = 0; i < 4; ++i) file.push_back(uint8_t(v >> (8 * i)));
