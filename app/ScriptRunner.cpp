@@ -4,6 +4,7 @@
 #include <functional>
 #include <istream>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <type_traits>
 
@@ -106,6 +107,9 @@ struct ScriptRunner::State {
     std::unique_ptr<GameSession> session;
     std::unique_ptr<OffscreenRenderer> shots;  // made by the first screenshot
     log::Sink previousSink;
+    // Subsystems whose lines the transcript leaves out: play's lines move with every change of
+    // tuning and would bury the flow a reviewer reads.
+    std::set<Subsystem> hiddenLogs{Subsystem::Play};
     console::CommandTable commands;
     int line = 0;
 
@@ -443,6 +447,19 @@ void ScriptRunner::State::queryCommands() {
         .fits = [](const std::vector<Word>& w) { return w.size() > 1 && isFieldWord(w[1]); };
     commands.add("get", Phase::Anywhere, {Param::text("OBJECT")},
                  [this](const Args& a) { emit(console::describeObject(*object(a[1]))); });
+    std::vector<std::string> tags;
+    for (Subsystem sub : log::subsystems()) tags.emplace_back(log::name(sub));
+    commands.add("log", Phase::Anywhere,
+                 {Param::choice("TAG", "subsystem", tags), Param::choice({"on", "off"})},
+                 [this](const Args& a) {
+                     for (Subsystem sub : log::subsystems()) {
+                         if (log::name(sub) != a[1].text) continue;
+                         if (a[2].text == "on")
+                             hiddenLogs.erase(sub);
+                         else
+                             hiddenLogs.insert(sub);
+                     }
+                 });
     commands.add("timescale", Phase::Anywhere, {}, [this](const Args&) {
         emit("timescale = " + formatFloat(session ? engine().timeScale() : 1.0f));
     });
@@ -518,8 +535,25 @@ void ScriptRunner::State::queryCommands() {
                          throw ExpectFailed{a[1].text + " text " + quote(a[3].text) + ", got " +
                                             quote(l->text)};
                  });
-    commands.setMisfit(
-        "expect", "expect takes FIELD == VALUE, OBJECT active|inactive or OBJECT text \"TEXT\"");
+    // Where play leaves an object depends on every bit of tuning; a script asks only whether it
+    // is near where it should be.
+    commands.add("expect", Phase::Anywhere,
+                 {Param::text("OBJECT"), Param::keyword({"near"}), Param::number("X"),
+                  Param::number("Y"), Param::number("Z"), Param::number("R")},
+                 [this](const Args& a) {
+                     auto g = object(a[1]);
+                     const Vec3 want{a.number(3), a.number(4), a.number(5)};
+                     const float r = a.number(6);
+                     if (r < 0) fail("expect ... near takes a distance >= 0");
+                     const Vec3 at = g->transform().position();
+                     if (distance(at, want) > r)
+                         throw ExpectFailed{a[1].text + " near " + console::formatVec(want) +
+                                            " within " + formatFloat(r) + ", got " +
+                                            console::formatVec(at)};
+                 });
+    commands.setMisfit("expect",
+                       "expect takes FIELD == VALUE, OBJECT active|inactive, OBJECT text "
+                       "\"TEXT\" or OBJECT near X Y Z R");
 }
 
 void ScriptRunner::State::registerCommands() {
@@ -532,9 +566,11 @@ ScriptRunner::ScriptRunner(PrefsStore& prefs, Settings settings, std::ostream& o
                            std::ostream& err)
     : s_(std::make_unique<State>(prefs, settings, out, err)) {
     s_->registerCommands();
-    s_->previousSink = log::setSink([this](LogLevel level, Subsystem, std::string_view text) {
-        s_->emit((level == LogLevel::Error ? "error: " : "log: ") + std::string(text));
-    });
+    s_->previousSink =
+        log::setSink([this](LogLevel level, Subsystem from, std::string_view text) {
+            if (s_->hiddenLogs.count(from)) return;
+            s_->emit((level == LogLevel::Error ? "error: " : "log: ") + std::string(text));
+        });
 }
 
 ScriptRunner::~ScriptRunner() {
