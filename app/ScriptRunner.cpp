@@ -4,8 +4,8 @@
 #include <functional>
 #include <istream>
 #include <optional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <type_traits>
 
 #include "app/AdConsole.h"
@@ -566,11 +566,10 @@ ScriptRunner::ScriptRunner(PrefsStore& prefs, Settings settings, std::ostream& o
                            std::ostream& err)
     : s_(std::make_unique<State>(prefs, settings, out, err)) {
     s_->registerCommands();
-    s_->previousSink =
-        log::setSink([this](LogLevel level, Subsystem from, std::string_view text) {
-            if (s_->hiddenLogs.count(from)) return;
-            s_->emit((level == LogLevel::Error ? "error: " : "log: ") + std::string(text));
-        });
+    s_->previousSink = log::setSink([this](LogLevel level, Subsystem from, std::string_view text) {
+        if (s_->hiddenLogs.count(from)) return;
+        s_->emit((level == LogLevel::Error ? "error: " : "log: ") + std::string(text));
+    });
 }
 
 ScriptRunner::~ScriptRunner() {

@@ -68,9 +68,10 @@ std::string_view name(Subsystem subsystem) {
 
 const std::vector<Subsystem>& subsystems() {
     static const std::vector<Subsystem> all = {
-        Subsystem::Core,  Subsystem::Physics, Subsystem::Nav,  Subsystem::Render, Subsystem::Audio,
-        Subsystem::Input, Subsystem::Store,   Subsystem::Sdk,  Subsystem::Ui,     Subsystem::Game,
-        Subsystem::Ads,   Subsystem::Content, Subsystem::Device, Subsystem::Play};
+        Subsystem::Core,   Subsystem::Physics, Subsystem::Nav,   Subsystem::Render,
+        Subsystem::Audio,  Subsystem::Input,   Subsystem::Store, Subsystem::Sdk,
+        Subsystem::Ui,     Subsystem::Game,    Subsystem::Ads,   Subsystem::Content,
+        Subsystem::Device, Subsystem::Play};
     return all;
 }
 

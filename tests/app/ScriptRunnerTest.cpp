@@ -192,6 +192,29 @@ TEST(ScriptRunner, FailedExpectationExitsWithOneAfterEarlierOutput) {
     EXPECT_EQ(r.out.find("scene = "), std::string::npos) << "the run ends at the failure";
     EXPECT_EQ(runScript("boot\nexpect Canvas/SettingsDialog active").status, 1);
     EXPECT_EQ(runScript("boot\nexpect Canvas/MainMenu/Title text \"Other\"").status, 1);
+    // The title stands at (0, 330, 0) in canvas units.
+    EXPECT_EQ(runScript("boot\nexpect Canvas/MainMenu/Title near 0 330 0 0.5").status, 0);
+    ScriptRun far = runScript("boot\nexpect Canvas/MainMenu/Title near 0 300 0 10");
+    EXPECT_EQ(far.status, 1);
+    EXPECT_NE(far.out.find("near (0, 300, 0) within 10, got (0, 330, 0)"), std::string::npos)
+        << far.out;
+}
+
+TEST(ScriptRunner, PlayLinesShowOnlyWhenAskedFor) {
+    // A goal placed by hand logs a play line; the scripted part is the same both times.
+    const std::string goal =
+        "prefs set-int TC_Consent 1\nprefs set-int SelectedLevel 1\nboot 1\n"
+        "set GameplayScript_Handler.loadingScreenDisplayTime 0\nwait 3.5\n";
+    const std::string place =
+        "place GameplayScript_Handler.currentBall at Table/GoalFarMouth\nframes 1\n";
+    ScriptRun hidden = runScript(goal + place);
+    ScriptRun shown = runScript(goal + "log play on\n" + place);
+    ScriptRun again = runScript(goal + "log play on\nlog play off\n" + place);
+    EXPECT_EQ(hidden.status, 0) << hidden.err;
+    EXPECT_EQ(hidden.out.find("Goal hu gia!!!"), std::string::npos) << hidden.out;
+    EXPECT_NE(shown.out.find("log: Goal hu gia!!!"), std::string::npos) << shown.out;
+    EXPECT_EQ(again.out, hidden.out);
+    EXPECT_EQ(runScript("log nothing on").status, 2);
 }
 
 TEST(ScriptRunner, PrefsWrittenBeforeBootAreSeenAndPrinted) {
