@@ -285,11 +285,11 @@ void buildMainMenuScene(Engine& e) {
 
     auto environments = ui::modal(ui.panel(cv, "EnvironmentPanel", {}, false));
     ui.label(environments.get(), "Title", "CHOOSE A TABLE", {0, 300, 0}, 72);
-    // One button a table, centred in a row; more than three share the panel's width, their
-    // pictures shrunk to fit.
+    // One button a table, centred in a row; more than three share the panel's width (the outer
+    // ones at most 540 from the middle), their pictures shrunk to fit.
     const auto tables = arenas();
     const float count = static_cast<float>(tables.size());
-    const float spacing = std::min(520.0f, 1560.0f / count);
+    const float spacing = count > 1 ? std::min(520.0f, 1080.0f / (count - 1)) : 0.0f;
     for (size_t i = 0; i < tables.size(); ++i) {
         const int32_t index = static_cast<int32_t>(i);
         auto b = ui.button(environments.get(), "Environment" + std::to_string(i), tables[i].label,
