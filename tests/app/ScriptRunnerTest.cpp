@@ -332,6 +332,38 @@ TEST(ConsoleTable, TheReadmeListsEveryCommandWithItsPhase) {
         EXPECT_TRUE(registered.count({phase, usage})) << "no command `" << usage << "`";
 }
 
+// `help` lists every form of every command, one line each with what it does, in the order
+// they were registered; `help NAME` only that command's forms.
+TEST(ConsoleTable, HelpListsEveryCommandWithOneLineOfWhatItDoes) {
+    MemoryPrefsStore prefs;
+    std::ostringstream out, err;
+    ScriptRunner runner(prefs, {}, out, err);
+    std::string all, ads;
+    for (const auto& f : runner.commands().forms()) {
+        EXPECT_FALSE(f.about.empty()) << f.usage() << " says nothing of what it does";
+        EXPECT_EQ(f.about.find('\n'), std::string::npos) << f.usage();
+        all += "[0] help: " + f.usage();
+        if (f.name == "ad") ads += "[0] help: " + f.usage();
+    }
+    auto shape = [](const std::string& text) {
+        // The usages only: a line's padding and description dropped.
+        std::string s;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) s += line.substr(0, line.find("  "));
+        return s;
+    };
+    ScriptRun r = runScript("help\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(shape(r.out), all);
+    EXPECT_NE(r.out.find("[0] help: seed N"), std::string::npos);
+    EXPECT_NE(r.out.find("seeds the one random source (default 1)\n"), std::string::npos);
+    ScriptRun one = runScript("help ad\n");
+    EXPECT_EQ(shape(one.out), ads);
+    ScriptRun unknown = runScript("help fly\n");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown command fly"), std::string::npos) << unknown.err;
+}
+
 // Every form is checked in one place: a line of the right shape in the wrong phase names the
 // phase, one word too many names the count, before any handler runs.
 TEST(ConsoleTable, PhaseAndArgumentCountAreCheckedForEveryCommand) {
