@@ -73,7 +73,8 @@ uint32_t strayNonAscii(std::string_view t) {
             case In::Code: {
                 if (high(i)) return line;
                 // A quote opens a string where a key or a value starts; inside a bare word
-                // (`0x"`, `1e[`) it is one more character of the word.
+                // (`0x"`, `1e[`, `7{'`) it is one more character of the word, up to the space,
+                // comma or closing bracket that ends the word.
                 if (c == '#')
                     in = In::Comment;
                 else if (c == '"' && !bare)
@@ -82,8 +83,8 @@ uint32_t strayNonAscii(std::string_view t) {
                     in = at(i, "'''") ? (i += 2, In::MultiLiteral) : In::Literal;
                 else if (c == '=' && !value)
                     value = true, bare = false;
-                else if (std::string_view(" \t\r,]}{").find(c) != std::string_view::npos ||
-                         (c == '[' && !bare) || (c == '.' && !value))
+                else if (std::string_view(" \t\r,]}").find(c) != std::string_view::npos ||
+                         ((c == '[' || c == '{') && !bare) || (c == '.' && !value))
                     bare = false;
                 else
                     bare = true;
