@@ -58,15 +58,17 @@ uint32_t strayNonAscii(std::string_view t) {
     enum class In { Code, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Code;
     uint32_t line = 1;
     bool bare = false;   // inside a bare key or value
-    bool value = false;  // past the `=` of the line: a dot belongs to a number, not a key
+    bool value = false;  // past a key's `=`: a dot belongs to a number, not a key
+    std::string nest;    // the arrays and inline tables open round this point
     auto at = [&](size_t i, std::string_view s) { return t.substr(i, s.size()) == s; };
     auto high = [&](size_t i) { return static_cast<unsigned char>(t[i]) >= 0x80; };
     for (size_t i = t.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; i < t.size(); ++i) {
         const char c = t[i];
         if (c == '\n') {
             ++line;
+            // An array may run over lines; anything else ends with its line.
             if (in != In::MultiBasic && in != In::MultiLiteral)
-                in = In::Code, bare = false, value = false;
+                in = In::Code, bare = false, value = value && !nest.empty();
             continue;
         }
         switch (in) {
@@ -83,8 +85,18 @@ uint32_t strayNonAscii(std::string_view t) {
                     in = at(i, "'''") ? (i += 2, In::MultiLiteral) : In::Literal;
                 else if (c == '=' && !value)
                     value = true, bare = false;
-                else if (std::string_view(" \t\r,]}").find(c) != std::string_view::npos ||
-                         ((c == '[' || c == '{') && !bare) || (c == '.' && !value))
+                else if ((c == '[' || c == '{') && !bare) {
+                    // An array or inline table as a value; `[` before any `=` is a header.
+                    if (value) nest.push_back(c);
+                    if (c == '{') value = false;
+                } else if (c == ',' || c == ']' || c == '}') {
+                    // An inline table's comma starts its next key.
+                    if (!nest.empty() && c != ',' && nest.back() == (c == ']' ? '[' : '{'))
+                        nest.pop_back(), value = true;
+                    else if (c == ',' && !nest.empty() && nest.back() == '{')
+                        value = false;
+                    bare = false;
+                } else if (c == ' ' || c == '\t' || c == '\r' || (c == '.' && !value))
                     bare = false;
                 else
                     bare = true;
