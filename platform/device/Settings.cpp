@@ -50,6 +50,101 @@ std::string keyOnLine(std::string_view text, uint32_t line) {
     return "";
 }
 
+// The line of the first byte above ASCII outside strings and comments, which TOML never
+// allows there; 0 when there is none. The file is turned down before toml++ sees such a byte:
+// the whitespace test of toml++ 3.3.0 is undefined for some of them, and it runs on every
+// character of a bare value and of the space a line-ending backslash trims.
+uint32_t strayNonAscii(std::string_view t) {
+    enum class In { Code, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Code;
+    uint32_t line = 1;
+    bool bare = false;   // inside a bare key or value
+    bool value = false;  // past a key's `=`: a dot belongs to a number, not a key
+    std::string nest;    // the arrays and inline tables open round this point
+    auto at = [&](size_t i, std::string_view s) { return t.substr(i, s.size()) == s; };
+    auto high = [&](size_t i) { return static_cast<unsigned char>(t[i]) >= 0x80; };
+    for (size_t i = t.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '\n') {
+            ++line;
+            // An array may run over lines; anything else ends with its line.
+            if (in != In::MultiBasic && in != In::MultiLiteral)
+                in = In::Code, bare = false, value = value && !nest.empty();
+            continue;
+        }
+        switch (in) {
+            case In::Code: {
+                if (high(i)) return line;
+                // A quote opens a string where a key or a value starts; inside a bare word
+                // (`0x"`, `1e[`, `7{'`) it is one more character of the word, up to the space,
+                // comma or closing bracket that ends the word.
+                if (c == '#')
+                    in = In::Comment;
+                else if (c == '"' && !bare)
+                    in = at(i, "\"\"\"") ? (i += 2, In::MultiBasic) : In::Basic;
+                else if (c == '\'' && !bare)
+                    in = at(i, "'''") ? (i += 2, In::MultiLiteral) : In::Literal;
+                else if (c == '=' && !value)
+                    value = true, bare = false;
+                else if ((c == '[' || c == '{') && !bare) {
+                    // An array or inline table as a value; `[` before any `=` is a header.
+                    if (value) nest.push_back(c);
+                    if (c == '{') value = false;
+                } else if (c == ',' || c == ']' || c == '}') {
+                    // An inline table's comma starts its next key.
+                    if (!nest.empty() && c != ',' && nest.back() == (c == ']' ? '[' : '{'))
+                        nest.pop_back(), value = true;
+                    else if (c == ',' && !nest.empty() && nest.back() == '{')
+                        value = false;
+                    bare = false;
+                } else if (c == ' ' || c == '\t' || c == '\r' || (c == '.' && !value))
+                    bare = false;
+                else
+                    bare = true;
+                break;
+            }
+            case In::Comment:
+                break;
+            case In::Basic:
+            case In::MultiBasic:
+                if (c == '\\' && in == In::MultiBasic) {
+                    // A line-ending backslash trims the space and lines after it.
+                    size_t j = i + 1;
+                    while (j < t.size() && (t[j] == ' ' || t[j] == '\t' || t[j] == '\r')) ++j;
+                    if (j < t.size() && t[j] == '\n') {
+                        while (j < t.size() &&
+                               std::string_view(" \t\r\n").find(t[j]) != std::string_view::npos)
+                            line += t[j++] == '\n';
+                        if (j < t.size() && high(j)) return line;
+                        i = j - 1;
+                    } else if (j < t.size()) {
+                        if (high(j)) return line;  // never an escape, and tested as space
+                        i = j;
+                    }
+                } else if (c == '\\' && i + 1 < t.size() && t[i + 1] != '\n') {
+                    if (high(++i)) return line;
+                } else if (in == In::Basic && c == '"') {
+                    in = In::Code, bare = true;
+                } else if (in == In::MultiBasic && at(i, "\"\"\"")) {
+                    i += 2;
+                    while (i + 1 < t.size() && t[i + 1] == '"') ++i;  // quotes just before the end
+                    in = In::Code, bare = true;
+                }
+                break;
+            case In::Literal:
+                if (c == '\'') in = In::Code, bare = true;
+                break;
+            case In::MultiLiteral:
+                if (at(i, "'''")) {
+                    i += 2;
+                    while (i + 1 < t.size() && t[i + 1] == '\'') ++i;
+                    in = In::Code, bare = true;
+                }
+                break;
+        }
+    }
+    return 0;
+}
+
 std::string describe(const toml::node& node) {
     switch (node.type()) {
         case toml::node_type::string:
@@ -119,6 +214,9 @@ std::variant<Settings, Settings::ParseError> Settings::parse(std::string_view te
     auto error = [&](uint32_t line, const std::string& key, const std::string& what) {
         return ParseError{origin + ":" + std::to_string(line) + ": key '" + key + "': " + what};
     };
+    if (const uint32_t line = strayNonAscii(text))
+        return error(line, keyOnLine(text, line),
+                     "a character that is not allowed outside a string or comment");
     toml::parse_result parsed = toml::parse(text, origin);
     if (!parsed) {
         const toml::parse_error& e = parsed.error();

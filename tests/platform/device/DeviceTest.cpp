@@ -104,6 +104,11 @@ TEST(Settings, AcceptsWhatTomlAccepts) {
         "hash = \"#not a comment\"\n"
         "quote = \"say \\\"hi\\\"\" # \"quoted\" in a comment\n"
         "unicode = \"\\u00e9\\U0001F600\"\n"
+        "accents = \"Soci\u00e9t\u00e9\" # caf\u00e9\n"
+        "multi = \"\"\"two \"quoted\"\nlines \u00e9\"\"\"\n"
+        "raw = '''one\n\u00e9'''\n"
+        "t.\"cl\u00e9\" = \"quoted keys may hold any letter\"\n"
+        "inline = { name = \"Soci\u00e9t\u00e9\", n = 1, deep = { word = \"\u00fc\" } }\n"
         "[numbers] # a table header with a comment\n"
         "big = 1_000_000\n"
         "plus = +5\n"
@@ -119,6 +124,13 @@ TEST(Settings, AcceptsWhatTomlAccepts) {
     EXPECT_EQ(s.getString("hash", ""), "#not a comment");
     EXPECT_EQ(s.getString("quote", ""), "say \"hi\"");
     EXPECT_EQ(s.getString("unicode", ""), "\u00e9\U0001F600");
+    EXPECT_EQ(s.getString("accents", ""), "Soci\u00e9t\u00e9");
+    EXPECT_EQ(s.getString("multi", ""), "two \"quoted\"\nlines \u00e9");
+    EXPECT_EQ(s.getString("raw", ""), "one\n\u00e9");
+    EXPECT_EQ(s.getString("t.cl\u00e9", ""), "quoted keys may hold any letter");
+    EXPECT_EQ(s.getString("inline.name", ""), "Soci\u00e9t\u00e9");
+    EXPECT_EQ(s.getInt("inline.n", 0), 1);
+    EXPECT_EQ(s.getString("inline.deep.word", ""), "\u00fc");
     EXPECT_EQ(s.getInt("numbers.big", 0), 1000000);
     EXPECT_EQ(s.getInt("numbers.plus", 0), 5);
     EXPECT_EQ(s.getInt("numbers.hex", 0), 255);
@@ -182,6 +194,10 @@ TEST(Settings, MalformedFilesNameTheFileLineAndKey) {
           Case{"a = \"\\q\"\n",
                "f.toml:1: key 'a': Error while parsing string: unknown escape sequence '\\q'"},
           Case{"a = [1, 2]\n", "f.toml:1: key 'a': arrays are not supported here"},
+          Case{"[t]\nb = \"\u00e9\"\na = \u00e9\n",
+               "f.toml:3: key 't.a': a character that is not allowed outside a string or comment"},
+          Case{"f = {e = \". \" \u036f\n",
+               "f.toml:1: key 'f': a character that is not allowed outside a string or comment"},
           Case{"a = 1979-05-27\n", "f.toml:1: key 'a': dates and times are not supported here"}}) {
         auto parsed = Settings::parse(c.text, "f.toml");
         ASSERT_TRUE(std::holds_alternative<Settings::ParseError>(parsed)) << c.text;
