@@ -34,11 +34,16 @@ constexpr float kCarHeight = 1.0f;
 
 struct CarStyle {
     const char* name;
-    float speed;  // the player car's CarSpeed
+    float speed;    // the player car's CarSpeed
+    float turning;  // its turnSpeed, degrees per second at full tilt
+    float strike;   // its strike's share of its speed
 };
-// Garage order. Every car drives at the same speed: they differ in look.
-constexpr CarStyle kCars[kPlayerCarCount] = {{"Roadster", 25}, {"Buggy", 25}, {"Pickup", 25},
-                                             {"Coupe", 25},    {"Van", 25},   {"Racer", 25}};
+// Garage order. The free Roadster is the car the computer teams are tuned against; the others
+// stay within about a tenth of it: each dearer car is a little better overall, and each has a
+// side it is best at (the Buggy turns, the Pickup and the Van hit, the Coupe and the Racer run).
+constexpr CarStyle kCars[kPlayerCarCount] = {
+    {"Roadster", 25, 720, 1.00f}, {"Buggy", 25.5f, 750, 0.96f}, {"Pickup", 25, 690, 1.05f},
+    {"Coupe", 26.5f, 730, 1.00f}, {"Van", 25.5f, 700, 1.06f},   {"Racer", 27.5f, 745, 1.03f}};
 
 Ref<GameObject> cached(Engine& e, const std::string& name, auto build) {
     if (auto t = e.findTemplate(name)) return t;
@@ -84,12 +89,15 @@ Ref<GameObject> playerCar(Engine& e, int index) {
         addCarBody(car, 1.5f);
         // The motor alone turns the car and keeps it level; contacts must not spin it.
         car.getComponent<PhysicsBody>()->constraints = FreezeRotation;
-        car.addComponent<DualStickShooterCharaMotor>()->CarSpeed = kCars[index].speed;
+        auto motor = car.addComponent<DualStickShooterCharaMotor>();
+        motor->CarSpeed = kCars[index].speed;
+        motor->turnSpeed = kCars[index].turning;
         car.addComponent<CarAnimatorDriver>();
         addCarParts(e, car);
         // The strike marker shows in free kicks only.
         auto nos = car.addComponent<NOSHandler>();
         nos->nosDelay = 3;
+        nos->strikePower = kCars[index].strike;
         nos->ballForce = e.createObject("BallForce", &car);
         auto flame = e.createObject("BoostFlame", &car);
         flame->transform().setLocalPosition({0, 0.1f, -2.2f});
