@@ -14,12 +14,11 @@
 #include "game/level/AIDetector.h"
 #include "game/level/BallStriker.h"
 #include "game/level/GetClosestBall.h"
+#include "game/level/GoalKeeper.h"
 #include "game/level/LevelModel_Handler.h"
 #include "game/level/RelocatePlayer.h"
-#include "game/level/SimpleCarAI_Handler.h"
 #include "game/level/StayInPlay.h"
 #include "platform/audio/SoundSource.h"
-#include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/vehicle/CarAnimatorDriver.h"
@@ -283,21 +282,22 @@ Ref<GameObject> level(Engine& e, int index, bool freeKick, bool timeMode) {
                                                    teams.opponentStats)
                                      : computerCar(e, "OpponentCar_" + std::to_string(n), false));
         if (freeKick && timeMode) {
-            // A keeper on the navigation mesh who goes after the ball: against the clock the
-            // player has to beat someone.
+            // A keeper in front of the goal the player attacks: against the clock the player
+            // has to beat someone. A dynamic body driven by its velocity, so its clearances
+            // carry its motion and the player's car can shoulder it.
             auto keeper = e.createObject("Keeper", &root);
             keeper->setTag("AI");
-            keeper->transform().setLocalPosition({0, kCarHeight, 44});
-            keeper->transform().setLocalRotation(Quat::euler(0, 180, 0));
+            keeper->transform().setLocalPosition({0, kCarHeight, arena::kHalfLength - 4});
+            keeper->transform().setLocalRotation(Quat::euler(0, 90, 0));
             auto shape = keeper->addComponent<BoxCollider>();
             shape->size = {2, 2, 4};
             shape->center = {0, 0.5f, 0};
             auto body = keeper->addComponent<PhysicsBody>();
-            body->isKinematic = true;
-            keeper->addComponent<NavAgent>();
-            auto driver = keeper->addComponent<SimpleCarAI_Handler>();
-            driver->maxSpeed = 9;
-            driver->_rigidBody = body;
+            body->mass = 3;
+            body->constraints = FreezeRotation;
+            auto keeps = keeper->addComponent<GoalKeeper>();
+            keeps->goalCentre = {0, 0, arena::kHalfLength};
+            keeps->reach = arena::kGoalHalfWidth - 2;
             addCarParts(e, *keeper);
             dressCar(e, *keeper, kOpponentLivery);
         }
