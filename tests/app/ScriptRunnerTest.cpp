@@ -217,6 +217,13 @@ TEST(ScriptRunner, PlayLinesShowOnlyWhenAskedFor) {
     EXPECT_EQ(runScript("log nothing on").status, 2);
 }
 
+TEST(ScriptRunner, GetObjectPrintsWhereAnObjectIsAndWhichWayIsItsUp) {
+    ScriptRun r = runScript("boot 1\nwait 3\nget GameplayScript_Handler.playerRef");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("PlayerCar_Roadster active=true position=("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(") up=(0, 1, 0)"), std::string::npos) << "a car on its wheels" << r.out;
+}
+
 TEST(ScriptRunner, PrefsWrittenBeforeBootAreSeenAndPrinted) {
     MemoryPrefsStore prefs;
     ScriptRun r = runScript(
