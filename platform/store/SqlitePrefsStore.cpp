@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -286,12 +287,27 @@ std::optional<PrefValue> rowValue(sqlite3_stmt* stmt) {
 
 }  // namespace
 
+fs::path accountHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir)
+        return {};
+    fs::path home(found->pw_dir);
+    return home.is_absolute() ? home : fs::path();
+}
+
 fs::path defaultDataDir() {
     // XDG base directories must be absolute; a relative one is to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "carsoccer";
-    if (const char* home = std::getenv("HOME"); home && *home)
+    // A relative HOME would put the saved progress wherever the game was started from; the
+    // account's own home is the next best place.
+    if (const char* home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute())
         return fs::path(home) / ".local" / "share" / "carsoccer";
+    if (const fs::path home = accountHome(); !home.empty())
+        return home / ".local" / "share" / "carsoccer";
     return fs::path(".") / "carsoccer-data";
 }
 

@@ -16,9 +16,12 @@ struct sqlite3_stmt;
 
 namespace cs {
 
-// Where the game keeps its files: $XDG_DATA_HOME/carsoccer, else $HOME/.local/share/carsoccer,
-// else ./carsoccer-data.
+// Where the game keeps its files: $XDG_DATA_HOME/carsoccer, else $HOME/.local/share/carsoccer
+// (each only when absolute), else the account's home from the user database, else
+// ./carsoccer-data.
 std::filesystem::path defaultDataDir();
+// The home folder the user database gives this account; empty when none or not absolute.
+std::filesystem::path accountHome();
 
 // Preferences in dir/prefs.sqlite3, one row per key holding the value and the kind it was
 // written with. Every value is read into memory when the store opens, and that view is the truth

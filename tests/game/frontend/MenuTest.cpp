@@ -279,14 +279,35 @@ TEST_F(Daily, OneClaimPerDayWalkingThroughTheWeek) {
     EXPECT_EQ(panel().Claim(), 1);
 }
 
-TEST_F(Daily, AClockSetBackNeverPaysTwice) {
+TEST_F(Daily, AClockSetBackADayNeverPaysTwice) {
     EXPECT_EQ(panel().Claim(), 1);
     int coins = bank().getTotalEarnedCoins();
-    day -= 3;
+    day -= 1;  // a flight west, say
     EXPECT_EQ(panel().Claim(), 0);
-    day += 3;
+    day += 1;
     EXPECT_EQ(panel().Claim(), 0);
     EXPECT_EQ(bank().getTotalEarnedCoins(), coins);
+}
+
+TEST_F(Daily, AClaimDatedLaterThanTomorrowReadsAsDamagedAndAPrizeIsDue) {
+    for (int32_t saved : {int32_t(day + 2), int32_t(day + 400), INT32_MAX}) {
+        SCOPED_TRACE(saved);
+        w.prefs().setInt(DailyRewardPanel::kLastDayKey, saved);
+        w.prefs().setInt(DailyRewardPanel::kDayKey, 3);
+        LogCapture log;
+        EXPECT_TRUE(panel().canClaimToday());
+        EXPECT_EQ(panel().Claim(), 1) << "the week starts again";
+        EXPECT_EQ(w.prefs().getInt(DailyRewardPanel::kLastDayKey), day);
+        EXPECT_EQ(panel().Claim(), 0) << "and today's claim counts as usual";
+        if (saved == day + 2) {
+            EXPECT_TRUE(
+                log.contains("daily reward: the last claim is dated day 20002, after "
+                             "today (day 20000); it reads as damaged and a prize is due",
+                             LogLevel::Error));
+        }
+    }
+    w.prefs().setInt(DailyRewardPanel::kLastDayKey, int32_t(day + 1));
+    EXPECT_FALSE(panel().canClaimToday()) << "tomorrow's date is a time zone away, not damage";
 }
 
 TEST_F(Daily, TheWeekShowsTakenDaysAndTheClaimButtonOnlyWhileAPrizeIsDue) {

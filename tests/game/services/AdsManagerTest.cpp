@@ -326,6 +326,38 @@ TEST_F(Ads, APauseInALevelAsksForOneInterstitialAndEscapeClosesItWithoutPausingA
     EXPECT_EQ(w.sdks().coverName(), "none") << "one request per scene";
 }
 
+TEST_F(Ads, AFullScreenAdStopsTheMatchAndItsSoundUntilItCloses) {
+    w.setNetwork(true);
+    w.bootLevelFromMenu(1);  // a versus level: the match runs at full speed
+    w.controller().loadingScreenDisplayTime = 0;
+    w.seconds(8);
+    auto& game = w.controller();
+    game.pauseGameDialoug();
+    game.resumeGameplay();  // the interstitial comes 0.3 s of game time after the pause
+    ASSERT_TRUE(w.runUntil([&] { return w.sdks().coverName() == "interstitial"; }, 1));
+    ASSERT_EQ(w.engine().timeScale(), 1.0f);
+    const float clock = game.time;
+    const double gameTime = w.engine().time();
+    const int32_t scores[] = {game.playerScore, game.npcScore};
+    const Vec3 ball = game.currentBall->transform().position();
+    EXPECT_TRUE(AudioBackend::current().suspended());
+
+    w.seconds(30);
+    EXPECT_EQ(game.time, clock);
+    EXPECT_EQ(w.engine().time(), gameTime);
+    EXPECT_EQ(game.playerScore, scores[0]);
+    EXPECT_EQ(game.npcScore, scores[1]);
+    EXPECT_EQ(game.currentBall->transform().position(), ball);
+    EXPECT_FALSE(game.pauseScreen->activeSelf()) << "not the player's pause";
+    EXPECT_EQ(w.engine().timeScale(), 1.0f);
+
+    w.sdks().endCover(CoverEnding::Close);
+    EXPECT_FALSE(AudioBackend::current().suspended());
+    w.seconds(1);
+    EXPECT_NEAR(game.time, clock - 1.0f, 0.02f) << "the clock goes on without a jump";
+    EXPECT_EQ(w.sdks().coverName(), "none");
+}
+
 TEST(AdsSettings, EverySceneSettingComesFromTheBuildSettings) {
     auto parsed = Settings::parse(R"(
 [store]

@@ -589,23 +589,28 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST(DefaultDataDir, PrefersXdgThenHomeThenTheWorkingDirectory) {
+TEST(DefaultDataDir, PrefersXdgThenHomeThenTheAccountsHome) {
     struct Row {
         const char* xdg;
         const char* home;
-        const char* expected;
+        const char* expected;  // null: the account's home, as the user database gives it
     };
     const Row rows[] = {
         {"/xdg/data", "/home/p", "/xdg/data/carsoccer"},
         {nullptr, "/home/p", "/home/p/.local/share/carsoccer"},
         {"", "/home/p", "/home/p/.local/share/carsoccer"},
         {"relative/data", "/home/p", "/home/p/.local/share/carsoccer"},
-        {nullptr, nullptr, "./carsoccer-data"},
+        {nullptr, nullptr, nullptr},
+        {nullptr, "relative/home", nullptr},
     };
+    const fs::path account = accountHome();
+    const fs::path fromAccount =
+        account.empty() ? fs::path("./carsoccer-data") : account / ".local/share/carsoccer";
+    EXPECT_NE(fromAccount, fs::path("relative/home/.local/share/carsoccer"));
     for (const auto& row : rows) {
         EnvOverride xdg("XDG_DATA_HOME", row.xdg);
         EnvOverride home("HOME", row.home);
-        EXPECT_EQ(defaultDataDir(), fs::path(row.expected))
+        EXPECT_EQ(defaultDataDir(), row.expected ? fs::path(row.expected) : fromAccount)
             << "XDG_DATA_HOME=" << (row.xdg ? row.xdg : "(unset)")
             << " HOME=" << (row.home ? row.home : "(unset)");
     }
