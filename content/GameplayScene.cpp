@@ -74,6 +74,7 @@ void buildGameplayScene(Engine& e, int environment) {
     auto canvas = e.createObject("Canvas");
     canvas->addComponent<Canvas>();
     GameObject* cv = canvas.get();
+    ui::saveNotice(e, cv);
 
     // Heads-up display.
     auto hud = e.createObject("HUD", cv);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/frontend/ButtonPop.h"
 #include "game/frontend/DailyRewardHandler.h"
 #include "game/frontend/LoadingImageBar.h"
@@ -8,8 +10,10 @@
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreScriptHandler.h"
 #include "platform/core/Log.h"
+#include "platform/core/MemoryPrefsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
 #include "tests/support/GameplayWorld.h"
 
 using namespace cs;
@@ -168,6 +172,74 @@ TEST(MenuCases, BuyingAtTheExactPriceAndOneCoinShort) {
         EXPECT_FALSE(fresh.prefs().get("currentSelectedPlayer").has_value())
             << "buying does not pick";
     }
+}
+
+TEST(MenuCases, ACarAlreadyOwnedIsNeverChargedAgain) {
+    GameplayWorld fresh;
+    fresh.prefs().setInt("FirstTimeComing_1", 1);
+    fresh.prefs().setInt("TotalCoinsEarned", 1200);
+    fresh.prefs().setInt("UnlockedPlayer2", 1);
+    fresh.engine().boot(0);
+    fresh.seconds(2.1);
+    auto& g = *SelectionStoreHandler::ssh;
+    g.leftRightState(true);
+    g.leftRightState(true);
+    g.buyProduct();  // a console call or a stale tap: the interface hides BUY for it
+    EXPECT_EQ(fresh.prefs().getInt("TotalCoinsEarned"), 1200);
+    EXPECT_TRUE(g.selectPlayer->activeSelf());
+    EXPECT_FALSE(g.notEnoughCoins->activeSelf());
+}
+
+TEST(MenuCases, DamagedSavedValuesReadAsSensibleOnes) {
+    GameplayWorld fresh;
+    fresh.prefs().setInt("FirstTimeComing_1", 1);
+    fresh.prefs().setInt("TotalCoinsEarned", -5);
+    fresh.prefs().setFloat("MUSICVol", std::numeric_limits<float>::quiet_NaN());
+    fresh.prefs().setFloat("SFXVol", std::numeric_limits<float>::infinity());
+    fresh.prefs().setFloat("Vol", -std::numeric_limits<float>::infinity());
+    LogCapture log;
+    fresh.engine().boot(0);
+    fresh.seconds(2.1);
+    auto& bank = *StoreScriptHandler::storeScript;
+    EXPECT_EQ(bank.getTotalEarnedCoins(), 0);
+    EXPECT_EQ(MainMenuScriptHandler::mmsh->MMScene->text, "0");
+    bank.AddToTotalCoins(30);
+    EXPECT_EQ(bank.getTotalEarnedCoins(), 30) << "added to 0, not to -5";
+    EXPECT_EQ(log.count(Subsystem::Game, LogLevel::Error), 1) << "said once";
+
+    auto& sm = *SoundManager::_SoundManager;
+    sm.musicVolume(1);
+    sm.sfxVolume(0);
+    sm.changeVolume();
+    EXPECT_EQ(sm.musicSource->volume, 1.0f);
+    EXPECT_EQ(sm.sfxSource->volume, 0.0f);
+    EXPECT_EQ(AudioBackend::current().listenerVolume, 1.0f);
+    EXPECT_TRUE(log.contains("sound: the saved volume 'MUSICVol' is not a number; using 1.000000",
+                             LogLevel::Error));
+}
+
+// A store whose disk refuses writes for now.
+struct UnsavedStore : MemoryPrefsStore {
+    bool saves = false;
+    bool savesProgress() const override { return saves; }
+};
+
+TEST(MenuCases, TheMenuAndALevelSayWhileProgressCannotBeSaved) {
+    UnsavedStore store;
+    GameplayWorld fresh(1, 60, {}, &store);
+    fresh.engine().boot(0);
+    fresh.seconds(2.1);
+    auto notice = fresh.object("Canvas/SaveNotice/Text");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->activeInHierarchy());
+    EXPECT_EQ(notice->getComponent<TextLabel>()->text, "Progress cannot be saved right now");
+    store.saves = true;
+    fresh.frames(1);
+    EXPECT_FALSE(notice->activeInHierarchy());
+    store.saves = false;
+    fresh.engine().loadScene(1);
+    fresh.frames(2);
+    EXPECT_TRUE(fresh.object("Canvas/SaveNotice/Text")->activeInHierarchy());
 }
 
 TEST_F(Menu, OnlyAValueOfOneMeansOwned) {

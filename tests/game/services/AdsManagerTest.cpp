@@ -326,6 +326,29 @@ TEST_F(Ads, APauseInALevelAsksForOneInterstitialAndEscapeClosesItWithoutPausingA
     EXPECT_EQ(w.sdks().coverName(), "none") << "one request per scene";
 }
 
+TEST_F(Ads, ANetworkBlipAtStartOnlyDelaysRewardedVideosWhileTheInterstitialLoadsOnce) {
+    bootMenu(true);
+    w.setNetwork(false);  // every first load answers while the network is away
+    w.seconds(1.5);
+    EXPECT_TRUE(has("interstitial failed, rewarded failed, video failed")) << state();
+    w.setNetwork(true);
+    w.seconds(3.5);
+    EXPECT_TRUE(has("interstitial failed, rewarded loaded, video ready")) << state();
+    EXPECT_TRUE(ads().rewardedVideoReady());
+}
+
+TEST_F(Ads, FailedRewardedFillsAreRetriedLaterEachTimeUpToAMinute) {
+    bootMenu(true);
+    w.setNetwork(false);
+    LogCapture log;
+    w.seconds(200);
+    int failures = 0;
+    for (const auto& line : log.lines())
+        failures += line.text.rfind("HandleRewardedAdFailedToLoad", 0) == 0;
+    // At 0.5 s, then after 2, 4, 8, 16, 32 and 60, 60 s of backing off.
+    EXPECT_EQ(failures, 8);
+}
+
 TEST_F(Ads, AFullScreenAdStopsTheMatchAndItsSoundUntilItCloses) {
     w.setNetwork(true);
     w.bootLevelFromMenu(1);  // a versus level: the match runs at full speed
