@@ -114,7 +114,7 @@ Ref<RewardedBtn> offerButton(Engine& e, GameObject* parent, const std::string& n
     auto& t = b->gameObject().transform();
     if (t.childCount() > 0) offer->offerLabel = t.child(0).getComponent<TextLabel>();
     offer->waitingNote =
-        ui::label(e, &b->gameObject(), "Waiting", "waiting for a video", {0, -62, 0}, 28)
+        ui::label(e, &b->gameObject(), "Waiting", "waiting for a video", {0, -54, 0}, 24)
             ->gameObject()
             .self();
     b->addAction(offer, "ShowRewardedAd");

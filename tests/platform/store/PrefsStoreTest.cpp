@@ -616,6 +616,32 @@ TEST_F(SqlitePrefsStoreTest, AFileLockedByAnotherProgramIsPlayedWithAndSavedOnce
     EXPECT_FALSE(fs::exists(dir_.path() / "prefs.sqlite3.corrupt-1"));
 }
 
+TEST_F(SqlitePrefsStoreTest, AWriterHoldingTheLockDefersSavingToALaterCommit) {
+    auto store = SqlitePrefsStore::open(dir_.path());
+    store->setInt("TotalCoinsEarned", 100);
+    store->commit();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    LogCapture log;
+    store->setInt("TotalCoinsEarned", 350);
+    store->commit();  // gives up after a short wait instead of holding the frame
+    EXPECT_FALSE(store->savesProgress());
+    EXPECT_EQ(store->getInt("TotalCoinsEarned"), 350);
+    EXPECT_TRUE(loggedErrorContaining(log, "will try again"));
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store->setInt("SelectedLevel", 3);
+    store->commit();
+    EXPECT_TRUE(store->savesProgress());
+    store.reset();
+    auto reopened = SqlitePrefsStore::open(dir_.path());
+    EXPECT_EQ(reopened->getInt("TotalCoinsEarned"), 350);
+    EXPECT_EQ(reopened->getInt("SelectedLevel"), 3);
+}
+
 TEST_F(SqlitePrefsStoreTest, AFullDiskAtStartIsPlayedWithAndSavedOnceThereIsRoom) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "a browser or node has no fork() or file size limit";
