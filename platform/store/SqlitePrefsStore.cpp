@@ -28,6 +28,8 @@ constexpr int kOpenBusyTimeoutMs = 250;
 // A commit runs at the end of a frame: a busy file is tried again later instead of holding the
 // frame up.
 constexpr int kFrameBusyTimeoutMs = 50;
+// The last save, as the game closes, holds no frame up and may wait for another writer.
+constexpr int kExitBusyTimeoutMs = 2000;
 // Never follow a link to some other file: writing it, or its -wal and -shm beside it, would
 // change a file that is not ours.
 constexpr int kOpenFlags = SQLITE_OPEN_NOFOLLOW;
@@ -335,7 +337,7 @@ SqlitePrefsStore::SqlitePrefsStore(fs::path file, Faults faults)
 
 SqlitePrefsStore::~SqlitePrefsStore() {
     changedSinceFailure_ = true;  // a last try: the lock or the space may be back
-    commit();
+    commitWaiting(kExitBusyTimeoutMs);
 }
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir) {
@@ -654,11 +656,16 @@ int SqlitePrefsStore::writePending(std::string& failedKey) {
 }
 
 void SqlitePrefsStore::commit() {
+    commitWaiting(kFrameBusyTimeoutMs);
+}
+
+void SqlitePrefsStore::commitWaiting(int busyTimeoutMs) {
     if ((!db_ && !reconnect_) || pending_.empty() || !changedSinceFailure_) return;
+    if (db_) sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
     if (!db_) {
         // The file could not be opened for writing at start; everything set since is pending.
         std::string reason;
-        if (connect(reason, false, kFrameBusyTimeoutMs) != SQLITE_OK) {
+        if (connect(reason, false, busyTimeoutMs) != SQLITE_OK) {
             changedSinceFailure_ = false;
             return;
         }

@@ -93,6 +93,8 @@ private:
     bool loadCopy(std::string& reason);
     // Reads the whole prefs table of db into values_.
     int loadAll(sqlite3* db, std::string& reason);
+    // Commits, waiting at most that long for another program's lock.
+    void commitWaiting(int busyTimeoutMs);
     // Writes the pending sets in one transaction.
     int writePending(std::string& failedKey);
 
