@@ -1,8 +1,10 @@
 #include "content/MainMenuScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/AdsSetup.h"
+#include "content/Arenas.h"
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
 #include "content/Lighting.h"
@@ -284,14 +286,19 @@ void buildMainMenuScene(Engine& e) {
 
     auto environments = ui::modal(ui.panel(cv, "EnvironmentPanel", {}, false));
     ui.label(environments.get(), "Title", "CHOOSE A TABLE", {0, 300, 0}, 72);
-    const char* tables[] = {"CLUB ROOM", "POOL HALL", "ARCADE"};
-    const char* pictures[] = {"table-club", "table-pool", "table-arcade"};
-    for (int i = 0; i < 3; ++i) {
-        auto b = ui.button(environments.get(), "Environment" + std::to_string(i), tables[i],
-                           {-520.0f + 520.0f * static_cast<float>(i), 0, 0}, "SelectEnvironment",
-                           OpArg{int32_t{i}});
+    // One button a table, centred in a row; more than three share the panel's width (the outer
+    // ones at most 540 from the middle), their pictures shrunk to fit.
+    const auto tables = arenas();
+    const float count = static_cast<float>(tables.size());
+    const float spacing = count > 1 ? std::min(520.0f, 1080.0f / (count - 1)) : 0.0f;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const int32_t index = static_cast<int32_t>(i);
+        auto b = ui.button(environments.get(), "Environment" + std::to_string(i), tables[i].label,
+                           {spacing * (static_cast<float>(i) - (count - 1) / 2), 0, 0},
+                           "SelectEnvironment", OpArg{index});
         // The table as seen from above, over the button's name.
-        ui.panel(&b->gameObject(), "Picture", {0, 150, 0}, true, pictures[i]);
+        auto picture = ui.panel(&b->gameObject(), "Picture", {0, 150, 0}, true, tables[i].picture);
+        if (spacing < 400) ui::rect(picture, {spacing - 16, (spacing - 16) * 240 / 384, 0});
     }
     ui.button(environments.get(), "BackButton", "BACK", {0, -300, 0},
               "BackFromEnvironmentSelection", {}, g);
