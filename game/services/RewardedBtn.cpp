@@ -45,31 +45,14 @@ RewardedHandler RewardedBtn::handler() {
     AdType type = buttonType;
     // The handler copies itself without its call to unsubscribe, which compares target and
     // method only.
-    h.call = [target = h.target, method = h.method, type, button = self()] {
+    h.call = [target = h.target, method = h.method, type, button = self<RewardedBtn>()] {
         pay(RewardedHandler{target, method, nullptr}, type, button);
     };
     return h;
 }
 
-Ref<RewardedBtn> RewardedBtn::self() {
-    return Ref<RewardedBtn>(std::static_pointer_cast<RewardedBtn>(shared_from_this()));
-}
-
 bool RewardedBtn::pending() {
     return AdsManager::rewardedCompleted.contains(handler());
-}
-
-int32_t RewardedBtn::offerCoins() const {
-    switch (buttonType) {
-        case AdType::free250:
-            return 250;
-        case AdType::doubleLevelReward:
-            return levelBonus();
-        case AdType::claimSkin:
-        case AdType::RevivePlayer:
-            break;
-    }
-    return 0;
 }
 
 void RewardedBtn::ShowRewardedAd() {
@@ -80,7 +63,7 @@ void RewardedBtn::ShowRewardedAd() {
 }
 
 void RewardedBtn::HandleonRewardedVideoViewedSuccessfull() {
-    pay(handler(), buttonType, self());
+    pay(handler(), buttonType, self<RewardedBtn>());
 }
 
 void RewardedBtn::onEnable() {

@@ -30,8 +30,6 @@ public:
     void ShowRewardedAd();
     // Whether an offer of this button waits for a finished video.
     bool pending();
-    // The coins the offer pays now (0 for the offers that pay no coins).
-    int32_t offerCoins() const;
 
 protected:
     void onEnable() override;
@@ -42,7 +40,6 @@ private:
     // The subscription of this button. It holds the offer type itself, so an offer whose
     // button's scene has gone is still paid.
     RewardedHandler handler();
-    cs::Ref<RewardedBtn> self();
     // Takes presses only while a video is ready, and says so; the bonus says what it pays.
     void refresh();
     static void pay(const RewardedHandler& subscription, AdType type,

@@ -355,7 +355,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir, Fa
         // Whatever it points at is not ours to change: the link goes aside untouched.
         log::error(Subsystem::Store,
                    "prefs: " + file.string() + " is a symbolic link; the game does not follow it");
-        if (!store->faults_.readOnlyFolder && !notWritable(dir, dir)) {
+        if (!store->faults_.readOnlyFolder && access(dir.c_str(), W_OK) == 0) {
             const fs::path moved = moveAside(file);
             if (!moved.empty())
                 log::error(Subsystem::Store,
