@@ -224,9 +224,13 @@ void ScriptRunner::State::setUpCommands() {
                      if (v < 1 || v > 1000) fail("fps must be 1 to 1000");
                      settings.fps = v;
                  });
-    commands.add("net", Phase::BeforeBoot, {Param::choice({"on", "off"})},
-                 "lets the run see a network or not (default off)",
-                 [this](const Args& a) { network = a[1].text == "on"; });
+    // The network may come and go while the game runs, as on a phone.
+    commands.add("net", Phase::Anywhere, {Param::choice({"on", "off"})},
+                 "lets the run see a network or not (default off), at any point of the script",
+                 [this](const Args& a) {
+                     network = a[1].text == "on";
+                     if (session) engine().setNetworkOverride(*network);
+                 });
     commands.add("prefs", Phase::BeforeBoot,
                  {Param::keyword({"set-int", "set-float", "set-string"}), Param::text("KEY"),
                   Param::text("VALUE")},

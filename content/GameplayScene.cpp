@@ -77,6 +77,7 @@ void buildGameplayScene(Engine& e, const Arena& arena) {
     auto canvas = e.createObject("Canvas");
     canvas->addComponent<Canvas>();
     GameObject* cv = canvas.get();
+    ui::saveNotice(e, cv);
 
     // Heads-up display.
     auto hud = e.createObject("HUD", cv);

@@ -161,6 +161,7 @@ void buildMainMenuScene(Engine& e) {
     auto canvas = e.createObject("Canvas");
     canvas->addComponent<Canvas>();
     GameObject* cv = canvas.get();
+    ui::saveNotice(e, cv);
     MenuUi ui{e, m};
 
     // Main panel.

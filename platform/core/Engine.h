@@ -99,6 +99,11 @@ public:
     float unscaledDeltaTime() const { return static_cast<float>(unscaledDt_); }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    // The system has put something over the app (a full-screen ad), as a phone does: frames go
+    // on for input, the main-thread queue and drawing, but game time, physics, hooks,
+    // sequences and scheduled calls stand still until it ends. The time scale is left alone.
+    void setSuspended(bool suspended) { suspended_ = suspended; }
+    bool suspended() const { return suspended_; }
     bool inPhysicsStep() const { return inPhysics_; }
     // Time spent in each phase of the frame, from the engine's own clock.
     const FrameProfile& profile() const { return profile_; }
@@ -251,6 +256,7 @@ private:
     std::function<void(int, const std::string&)> sceneLoaded_;
     bool quitting_ = false;
     bool focused_ = true;
+    bool suspended_ = false;
     bool tornDown_ = false;
 };
 

@@ -30,6 +30,9 @@ public:
     virtual bool holds(std::string_view key) const { return get(key).has_value(); }
     // Makes everything set since the last commit durable together; nothing to do in memory.
     virtual void commit() {}
+    // False while what is set cannot reach the disk (a read-only, full, locked or newer file);
+    // the game tells the player so. Values are still read back either way.
+    virtual bool savesProgress() const { return true; }
 
     int32_t getInt(std::string_view key, int32_t fallback = 0) const;
     float getFloat(std::string_view key, float fallback = 0.0f) const;

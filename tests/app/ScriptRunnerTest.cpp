@@ -224,6 +224,19 @@ TEST(ScriptRunner, GetObjectPrintsWhereAnObjectIsAndWhichWayIsItsUp) {
     EXPECT_NE(r.out.find(") up=(0, 1, 0)"), std::string::npos) << "a car on its wheels" << r.out;
 }
 
+TEST(ScriptRunner, TheNetworkComesAndGoesAnywhereInAScript) {
+    ScriptRun r = runScript(
+        "net on\nboot\nframes 2\nexpect AdsManager.Initialized == true\nnet off\nframes 180\n"
+        "ad state\nnet on\nframes 240\nad state");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Off, the loads answering then fail and the rewarded one is tried again; back on, the
+    // rewarded and video fills come, and the interstitial keeps its one load.
+    EXPECT_NE(r.out.find("interstitial failed, rewarded loading, video failed"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("interstitial failed, rewarded loaded, video ready"), std::string::npos)
+        << r.out;
+}
+
 TEST(ScriptRunner, PrefsWrittenBeforeBootAreSeenAndPrinted) {
     MemoryPrefsStore prefs;
     ScriptRun r = runScript(

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "content/Arenas.h"
@@ -13,8 +14,10 @@
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreScriptHandler.h"
 #include "platform/core/Log.h"
+#include "platform/core/MemoryPrefsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/UiRect.h"
 #include "tests/support/GameplayWorld.h"
 
@@ -202,6 +205,74 @@ TEST(MenuCases, BuyingAtTheExactPriceAndOneCoinShort) {
     }
 }
 
+TEST(MenuCases, ACarAlreadyOwnedIsNeverChargedAgain) {
+    GameplayWorld fresh;
+    fresh.prefs().setInt("FirstTimeComing_1", 1);
+    fresh.prefs().setInt("TotalCoinsEarned", 1200);
+    fresh.prefs().setInt("UnlockedPlayer2", 1);
+    fresh.engine().boot(0);
+    fresh.seconds(2.1);
+    auto& g = *SelectionStoreHandler::ssh;
+    g.leftRightState(true);
+    g.leftRightState(true);
+    g.buyProduct();  // a console call or a stale tap: the interface hides BUY for it
+    EXPECT_EQ(fresh.prefs().getInt("TotalCoinsEarned"), 1200);
+    EXPECT_TRUE(g.selectPlayer->activeSelf());
+    EXPECT_FALSE(g.notEnoughCoins->activeSelf());
+}
+
+TEST(MenuCases, DamagedSavedValuesReadAsSensibleOnes) {
+    GameplayWorld fresh;
+    fresh.prefs().setInt("FirstTimeComing_1", 1);
+    fresh.prefs().setInt("TotalCoinsEarned", -5);
+    fresh.prefs().setFloat("MUSICVol", std::numeric_limits<float>::quiet_NaN());
+    fresh.prefs().setFloat("SFXVol", std::numeric_limits<float>::infinity());
+    fresh.prefs().setFloat("Vol", -std::numeric_limits<float>::infinity());
+    LogCapture log;
+    fresh.engine().boot(0);
+    fresh.seconds(2.1);
+    auto& bank = *StoreScriptHandler::storeScript;
+    EXPECT_EQ(bank.getTotalEarnedCoins(), 0);
+    EXPECT_EQ(MainMenuScriptHandler::mmsh->MMScene->text, "0");
+    bank.AddToTotalCoins(30);
+    EXPECT_EQ(bank.getTotalEarnedCoins(), 30) << "added to 0, not to -5";
+    EXPECT_EQ(log.count(Subsystem::Game, LogLevel::Error), 1) << "said once";
+
+    auto& sm = *SoundManager::_SoundManager;
+    sm.musicVolume(1);
+    sm.sfxVolume(0);
+    sm.changeVolume();
+    EXPECT_EQ(sm.musicSource->volume, 1.0f);
+    EXPECT_EQ(sm.sfxSource->volume, 0.0f);
+    EXPECT_EQ(AudioBackend::current().listenerVolume, 1.0f);
+    EXPECT_TRUE(log.contains("sound: the saved volume 'MUSICVol' is not a number; using 1.000000",
+                             LogLevel::Error));
+}
+
+// A store whose disk refuses writes for now.
+struct UnsavedStore : MemoryPrefsStore {
+    bool saves = false;
+    bool savesProgress() const override { return saves; }
+};
+
+TEST(MenuCases, TheMenuAndALevelSayWhileProgressCannotBeSaved) {
+    UnsavedStore store;
+    GameplayWorld fresh(1, 60, {}, &store);
+    fresh.engine().boot(0);
+    fresh.seconds(2.1);
+    auto notice = fresh.object("Canvas/SaveNotice/Text");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->activeInHierarchy());
+    EXPECT_EQ(notice->getComponent<TextLabel>()->text, "Progress cannot be saved right now");
+    store.saves = true;
+    fresh.frames(1);
+    EXPECT_FALSE(notice->activeInHierarchy());
+    store.saves = false;
+    fresh.engine().loadScene(1);
+    fresh.frames(2);
+    EXPECT_TRUE(fresh.object("Canvas/SaveNotice/Text")->activeInHierarchy());
+}
+
 TEST_F(Menu, OnlyAValueOfOneMeansOwned) {
     w.prefs().setInt("UnlockedPlayer1", 2);
     loaded();
@@ -311,14 +382,35 @@ TEST_F(Daily, OneClaimPerDayWalkingThroughTheWeek) {
     EXPECT_EQ(panel().Claim(), 1);
 }
 
-TEST_F(Daily, AClockSetBackNeverPaysTwice) {
+TEST_F(Daily, AClockSetBackADayNeverPaysTwice) {
     EXPECT_EQ(panel().Claim(), 1);
     int coins = bank().getTotalEarnedCoins();
-    day -= 3;
+    day -= 1;  // a flight west, say
     EXPECT_EQ(panel().Claim(), 0);
-    day += 3;
+    day += 1;
     EXPECT_EQ(panel().Claim(), 0);
     EXPECT_EQ(bank().getTotalEarnedCoins(), coins);
+}
+
+TEST_F(Daily, AClaimDatedLaterThanTomorrowReadsAsDamagedAndAPrizeIsDue) {
+    for (int32_t saved : {int32_t(day + 2), int32_t(day + 400), INT32_MAX}) {
+        SCOPED_TRACE(saved);
+        w.prefs().setInt(DailyRewardPanel::kLastDayKey, saved);
+        w.prefs().setInt(DailyRewardPanel::kDayKey, 3);
+        LogCapture log;
+        EXPECT_TRUE(panel().canClaimToday());
+        EXPECT_EQ(panel().Claim(), 1) << "the week starts again";
+        EXPECT_EQ(w.prefs().getInt(DailyRewardPanel::kLastDayKey), day);
+        EXPECT_EQ(panel().Claim(), 0) << "and today's claim counts as usual";
+        if (saved == day + 2) {
+            EXPECT_TRUE(
+                log.contains("daily reward: the last claim is dated day 20002, after "
+                             "today (day 20000); it reads as damaged and a prize is due",
+                             LogLevel::Error));
+        }
+    }
+    w.prefs().setInt(DailyRewardPanel::kLastDayKey, int32_t(day + 1));
+    EXPECT_FALSE(panel().canClaimToday()) << "tomorrow's date is a time zone away, not damage";
 }
 
 TEST_F(Daily, TheWeekShowsTakenDaysAndTheClaimButtonOnlyWhileAPrizeIsDue) {
