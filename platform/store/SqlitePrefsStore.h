@@ -81,6 +81,8 @@ private:
     bool loadReadOnly(std::string& reason);
     // Reads the whole prefs table of db into values_.
     int loadAll(sqlite3* db, std::string& reason);
+    static int prepareUpsert(sqlite3* db, std::unique_ptr<sqlite3_stmt, StmtFinalizer>& out,
+                             std::string& reason);
     // Writes the pending sets in one transaction.
     int writePending(std::string& failedKey);
 
@@ -94,6 +96,7 @@ private:
     // Sets since the last commit in the order they were made, one entry per key.
     std::vector<std::pair<std::string, PrefValue>> pending_;
     bool readOnly_ = false;
+    bool schemaPending_ = false;       // a fresh file: the table is made by the first commit
     bool changedSinceFailure_ = true;  // a failed commit is retried only once more was set
     bool failing_ = false;             // the last commit failed and the log said so
 };
