@@ -23,6 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MemoryPrefsStore.h"
 #include "platform/store/SqlitePrefsStore.h"
+#include "tests/support/TempDir.h"
 
 namespace cs {
 namespace {
@@ -30,26 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh directory per test, removed afterwards.
-class TempDir {
+class TempDir : public test::TempDir {
 public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "carsoccer-store-" + std::to_string(getpid()) + "-" +
-                           info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';  // typed suites are named like "Suite/Type"
-        path_ = fs::temp_directory_path() / name;
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    TempDir() : test::TempDir("carsoccer-store") {}
 };
 
 // Kind plus exact bits for floats, so comparing descriptions is bit-exact and failures readable.
