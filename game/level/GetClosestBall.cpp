@@ -23,7 +23,11 @@ void GetClosestBall::AssignTarget() {
 }
 
 Ref<GameObject> GetClosestBall::GetNearestTarget() {
-    return engine().findWithTag("Balls");
+    // The ball found once stays the target while it is in play; a search over every object
+    // each frame cost more than the car's driving.
+    if (!ball_ || !ball_->activeInHierarchy() || ball_->tag() != "Balls")
+        ball_ = engine().findWithTag("Balls");
+    return ball_;
 }
 
 void GetClosestBall::onUpdate() {
