@@ -32,6 +32,8 @@ Ref<GameObject> GetClosestBall::GetNearestTarget() {
 
 void GetClosestBall::onUpdate() {
     // A car that the detector chose stays the target; a ball is kept on a ball.
-    if (!ai || !ai->chaseTarget || !ai->chaseTarget->getComponent<PortingStatus>()) return;
+    if (!ai || !ai->chaseTarget) return;
+    if (ai->chaseTarget == ball_ && ball_->activeInHierarchy() && ball_->tag() == "Balls") return;
+    if (!ai->chaseTarget->getComponent<PortingStatus>()) return;
     AssignTarget();
 }

@@ -210,6 +210,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     if (!hit.hasHit() || !hit.collider) return std::nullopt;
     RaycastHit out;
     out.collider = refOf(*hit.collider);
+    out.body = refOf(hit.collider->body);
     out.gameObject = carrierOf(hit.collider->self).self();
     out.point = fromBt(hit.m_hitPointWorld);
     out.normal = fromBt(hit.m_hitNormalWorld.normalized());
