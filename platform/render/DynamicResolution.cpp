@@ -16,7 +16,8 @@ float DynamicResolution::frame(double seconds) {
     const double sample = std::min(seconds, tuning_.targetSeconds * 2);
     average_ = average_ == 0 ? sample : average_ + (sample - average_) * 0.1;
     sinceChange_ += seconds;
-    if (probeWait_ == 0) probeWait_ = tuning_.probeSeconds;
+    // Until a step up fails it climbs briskly.
+    if (probeWait_ == 0) probeWait_ = tuning_.settleSeconds * 2;
     // A little slack: a display's frame is never timed exactly.
     const bool slow = average_ > tuning_.targetSeconds * 1.05;
     goodFor_ = slow ? 0 : goodFor_ + seconds;
@@ -24,7 +25,8 @@ float DynamicResolution::frame(double seconds) {
     if (sinceChange_ < tuning_.settleSeconds) return scale_;
 
     if (slowFor_ >= tuning_.settleSeconds && scale_ > tuning_.minScale) {
-        if (probing_) probeWait_ = std::min(probeWait_ * 2, tuning_.maxProbeSeconds);
+        if (probing_)
+            probeWait_ = std::clamp(probeWait_ * 2, tuning_.probeSeconds, tuning_.maxProbeSeconds);
         probing_ = false;
         scale_ = std::max(tuning_.minScale, scale_ - tuning_.step);
         sinceChange_ = 0;
@@ -37,7 +39,7 @@ float DynamicResolution::frame(double seconds) {
         goodFor_ = 0;
     } else if (probing_ && sinceChange_ >= tuning_.probeSeconds) {
         probing_ = false;  // the step up held
-        probeWait_ = tuning_.probeSeconds;
+        probeWait_ = std::min(probeWait_, tuning_.probeSeconds);
     }
     return scale_;
 }

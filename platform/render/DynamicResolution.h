@@ -17,9 +17,10 @@ public:
         double settleSeconds = 0.25;  // between two changes
         double probeSeconds = 2;      // of good frames before trying a step up
         double maxProbeSeconds = 16;  // the longest wait after failed steps up
+        float startScale = 1;         // the first frames'; below 1, it climbs from there
     };
     DynamicResolution() = default;
-    explicit DynamicResolution(Tuning tuning) : tuning_(tuning), scale_(tuning.maxScale) {}
+    explicit DynamicResolution(Tuning tuning) : tuning_(tuning), scale_(tuning.startScale) {}
 
     // Takes the duration of the frame just shown; returns the scale to draw the next one at.
     float frame(double seconds);

@@ -280,7 +280,9 @@ constexpr float kSoftwareSceneScale = 0.5f;
 struct Renderer::Impl {
     bool gles = false;
     float renderScale = 0;  // the setting; 0: chosen by the renderer
-    DynamicResolution dynamic;
+    // The window starts at the size captures use, so the first frame costs no more than it
+    // did, and climbs to full size as fast as frames allow.
+    DynamicResolution dynamic{{.startScale = kSoftwareSceneScale}};
     std::chrono::steady_clock::time_point lastFrame{};
     Program lit, litCutout, depth, sprite;
     bool software = false;  // Mesa's llvmpipe or another CPU rasteriser

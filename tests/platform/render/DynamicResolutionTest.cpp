@@ -62,6 +62,12 @@ TEST(DynamicResolution, SettlesWhereTheRateHolds) {
     EXPECT_LT(slowFrames, frames / 20) << slowFrames << " of " << frames;
 }
 
+TEST(DynamicResolution, StartedSmallClimbsToFullSizeWhenFramesAllow) {
+    DynamicResolution d({.startScale = 0.5f});
+    EXPECT_EQ(d.scale(), 0.5f);
+    EXPECT_EQ(run(d, 1.0 / 120, 5.0), 1.0f) << "within a few seconds";
+}
+
 TEST(DynamicResolution, KeepsBelowThePlayersCeiling) {
     DynamicResolution d;
     d.setMaxScale(0.75f);
