@@ -101,6 +101,12 @@ std::optional<NavTile> readNavTile(const fs::path& file, const NavGeometry& geom
     if (!in) return std::nullopt;
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
                                            std::istreambuf_iterator<char>()};
+    return decodeNavTile(bytes, geometry, settings);
+}
+
+std::optional<NavTile> decodeNavTile(const std::vector<unsigned char>& bytes,
+                                     const NavGeometry& geometry,
+                                     const NavMeshSystem::Settings& settings) {
     const std::vector<unsigned char> inputs = inputsOf(geometry, settings);
     if (bytes.size() < inputs.size() + sizeof(uint64_t) ||
         std::memcmp(bytes.data(), inputs.data(), inputs.size()) != 0)

@@ -22,6 +22,10 @@ struct NavTile {
 // input matches exactly and the checksum holds, so a stale or damaged file is never loaded.
 std::optional<NavTile> readNavTile(const std::filesystem::path& file, const NavGeometry& geometry,
                                    const NavMeshSystem::Settings& settings);
+// The same check on a file's bytes.
+std::optional<NavTile> decodeNavTile(const std::vector<unsigned char>& bytes,
+                                     const NavGeometry& geometry,
+                                     const NavMeshSystem::Settings& settings);
 // Writes through a temporary file renamed over `file`, so a reader never sees half a file;
 // false when the folder cannot be written.
 bool writeNavTile(const std::filesystem::path& file, const NavGeometry& geometry,
