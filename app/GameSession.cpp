@@ -38,6 +38,9 @@ GameSession::GameSession(EngineOptions options, PrefsStore& prefs,
     : engine_(options),
       backends_(std::make_unique<Backends>(engine_, sdkSettings(options, dataDir))) {
     engine_.setPrefs(&prefs);
+    // Baked navigation tiles are kept beside the saved keys, so a later start loads an arena
+    // without baking it again.
+    if (!dataDir.empty()) backends_->nav.setTileFolder(dataDir / "navmesh");
     // Headless runs see no network unless a script says so; a windowed game asks the device
     // unless the settings say "on" or "off".
     if (!options.headless) {

@@ -3,18 +3,25 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "game/frontend/RenderScaleToggle.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/core/Log.h"
+#include "platform/core/PrefsStore.h"
 #include "platform/device/Display.h"
+#include "platform/device/Settings.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/GlContext.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/Renderer.h"
 
 #ifdef __EMSCRIPTEN__
@@ -30,9 +37,13 @@ namespace {
 class WindowedLoop {
 public:
     WindowedLoop(GlContext& context, MixerAudio* audio, const EngineOptions& options,
-                 PrefsStore& prefs, const std::filesystem::path& dataDir, bool autopilot)
+                 PrefsStore& prefs, const std::filesystem::path& dataDir, bool autopilot,
+                 std::optional<float> fixedScale, float buildScale)
         : context_(context),
           audio_(audio),
+          prefs_(prefs),
+          fixedScale_(fixedScale),
+          buildScale_(buildScale),
           session_(options, prefs, dataDir),
           renderer_(context),
           overlay_(context) {
@@ -103,6 +114,11 @@ public:
         }
 #endif
         last_ = now;
+        // The command line or the environment hold the scale for the run; otherwise the
+        // settings panel's saved choice, else the build's.
+        renderer_.setRenderScale(fixedScale_
+                                     ? *fixedScale_
+                                     : prefs_.getFloat(RenderScaleToggle::kPrefsKey, buildScale_));
         engine.frame(dt);
         overlay_.draw(engine, float(dt));
         context_.swap();
@@ -141,6 +157,9 @@ private:
 
     GlContext& context_;
     MixerAudio* audio_;  // null when playing without sound
+    PrefsStore& prefs_;
+    std::optional<float> fixedScale_;  // from --render-scale or CARSOCCER_RENDER_SCALE
+    float buildScale_;                 // from settings.toml
     GameSession session_;
     SdlInput input_;
     Renderer renderer_;
@@ -151,6 +170,16 @@ private:
 };
 
 }  // namespace
+
+std::optional<float> buildRenderScale(const Settings& settings) {
+    if (!settings.has("render_scale")) return 0.0f;
+    const std::string text = settings.getString("render_scale", "");
+    if (!text.empty()) return parseRenderScale(text);
+    const double v = settings.getFloat("render_scale", -1);
+    if (v == 0) return 0.0f;
+    if (!(v >= kMinRenderScale && v <= 1)) return std::nullopt;
+    return static_cast<float>(v);
+}
 
 bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesystem::path& dataDir,
                  std::string& error) {
@@ -184,8 +213,11 @@ bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesyste
             SDL_EnableScreenSaver();
 #endif
     });
+    std::optional<float> fixedScale = options.renderScale;
+    if (!fixedScale && std::getenv("CARSOCCER_RENDER_SCALE")) fixedScale = environmentRenderScale();
     auto loop = std::make_unique<WindowedLoop>(*context, audio.get(), engineOptions, prefs, dataDir,
-                                               options.autopilot);
+                                               options.autopilot, fixedScale,
+                                               buildRenderScale(Settings::current()).value_or(0));
 #ifdef __EMSCRIPTEN__
     // The browser runs the frames from here on, for as long as the page is open; the context,
     // the speakers and the game stay for that long.

@@ -55,6 +55,9 @@ void buildDeck(Engine& e, GameObject& table) {
         "Edges");
 
     auto floor = box(e, nullptr, "RestartPlane", {0, kFloorY - 0.5f, 0}, {900, 1, 900});
+    // Whatever lands on the hall floor restarts the level, so nothing drives on it; leaving it
+    // out of the navigation mesh saves nine tenths of the arena's bake.
+    floor->getComponent<BoxCollider>()->navigationGround = false;
     floor->addComponent<RestartGameOnPlaneCollision>();
     floor->addComponent<RespawnBallOutOfBounds>();
 }

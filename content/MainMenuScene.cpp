@@ -15,6 +15,7 @@
 #include "game/frontend/LoadingImageBar.h"
 #include "game/frontend/MainMenuScriptHandler.h"
 #include "game/frontend/PlayerSelectionHandler.h"
+#include "game/frontend/RenderScaleToggle.h"
 #include "game/frontend/SavedKeys.h"
 #include "game/frontend/SelectionStoreHandler.h"
 #include "game/frontend/SoundManager.h"
@@ -339,18 +340,25 @@ void buildMainMenuScene(Engine& e) {
     auto settings = ui::modal(ui.panel(cv, "SettingsDialog", {}, false));
     m->settingsDialoug = settings;
     ui.label(settings.get(), "Title", "SETTINGS", {0, 300, 0}, 72);
-    ui.label(settings.get(), "MusicLabel", "Music", {-200, 100, 0});
-    m->musicButton = ui.button(settings.get(), "MusicToggle", "", {200, 100, 0}, "MusicToggle")
+    ui.label(settings.get(), "MusicLabel", "Music", {-200, 150, 0});
+    m->musicButton = ui.button(settings.get(), "MusicToggle", "", {200, 150, 0}, "MusicToggle")
                          ->gameObject()
                          .getComponent<Image>();
     m->musicButton->picture = "sound-on";
     ui::rect(m->musicButton->gameObject(), {120, 120, 0});
-    ui.label(settings.get(), "SoundLabel", "Sound", {-200, -60, 0});
-    m->soundButton = ui.button(settings.get(), "SoundToggle", "", {200, -60, 0}, "SoundToggle")
+    ui.label(settings.get(), "SoundLabel", "Sound", {-200, 10, 0});
+    m->soundButton = ui.button(settings.get(), "SoundToggle", "", {200, 10, 0}, "SoundToggle")
                          ->gameObject()
                          .getComponent<Image>();
     m->soundButton->picture = "sound-on";
     ui::rect(m->soundButton->gameObject(), {120, 120, 0});
+    // The 3D scene's resolution; the windowed game reads the saved choice each frame.
+    ui.label(settings.get(), "ResolutionLabel", "Resolution", {-200, -130, 0});
+    auto resolution =
+        ui.button(settings.get(), "ResolutionToggle", "AUTO", {200, -130, 0}, nullptr);
+    auto toggle = resolution->gameObject().addComponent<RenderScaleToggle>();
+    toggle->label = resolution->gameObject().findChild("Label")->getComponent<TextLabel>();
+    resolution->addAction(toggle, "NextRenderScale");
     ui.button(settings.get(), "BackButton", "BACK", {0, -300, 0}, "BackFromSettings");
     ui::rect(settings, {1000, 760, 0});
 

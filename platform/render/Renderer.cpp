@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <glm/glm.hpp>
@@ -18,10 +19,12 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/DynamicResolution.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/Textures.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasLayout.h"
@@ -270,11 +273,17 @@ bool cameraMatrices(Engine& e, float aspect, glm::mat4& view, glm::mat4& proj, V
 
 }  // namespace
 
-// Share of the frame's width and height the 3D scene is drawn at on a CPU rasteriser.
+// Share of the frame's width and height the 3D scene is drawn at on a CPU rasteriser in captures
+// and at worst in the window.
 constexpr float kSoftwareSceneScale = 0.5f;
 
 struct Renderer::Impl {
     bool gles = false;
+    float renderScale = 0;  // the setting; 0: chosen by the renderer
+    // The window starts at the size captures use, so the first frame costs no more than it
+    // did, and climbs to full size as fast as frames allow.
+    DynamicResolution dynamic{{.startScale = kSoftwareSceneScale}};
+    std::chrono::steady_clock::time_point lastFrame{};
     Program lit, litCutout, depth, sprite;
     bool software = false;  // Mesa's llvmpipe or another CPU rasteriser
     float sceneScale = 1;   // of the 3D scene's size to the frame's
@@ -310,9 +319,8 @@ struct Renderer::Impl {
         // A CPU rasteriser pays for every shadow texel drawn and fetched and for every pixel
         // shaded: it gets the smaller shadow map and the cheaper highlight,
         if (software) shadowSize = 1024;
-        // and the 3D scene at half size (a quarter of the pixels to shade), the interface sharp
-        // over it; GPUs draw everything at full size.
-        if (software) sceneScale = kSoftwareSceneScale;
+        // and, unless told a scale, the 3D scene smaller when it cannot keep up (see
+        // setRenderScale); GPUs draw everything at full size.
         const char* soft = software ? "#define CHEAP_SPECULAR 1\n" : "#define SOFT_SHADOWS 1\n";
         lit.prepare(kLitVs, kLitFs, gles, soft);
         litCutout.prepare(kLitVs, kLitFs, gles, std::string(soft) + "#define CUTOUT 1\n");
@@ -525,7 +533,26 @@ struct Renderer::Impl {
     // ---- the frame ----
 
     void drawFrame(Engine& e, int w, int h, int samples) {
+        // Captures are drawn at a scale the clock has no part in.
+        const float kept = sceneScale;
+        sceneScale = renderScale > 0 ? renderScale : software ? kSoftwareSceneScale : 1;
         draw(e, frontEnd.build(e, w, h), samples);
+        sceneScale = kept;
+    }
+
+    // The scale of the next window frame, from how long the last one took.
+    void pickWindowScale() {
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = lastFrame.time_since_epoch().count() == 0
+                                   ? 0
+                                   : std::chrono::duration<double>(now - lastFrame).count();
+        lastFrame = now;
+        if (renderScale > 0)
+            sceneScale = renderScale;
+        else if (!software)
+            sceneScale = 1;
+        else
+            sceneScale = dynamic.frame(seconds);
     }
 
     // Draws a draw list into the frame target.
@@ -900,7 +927,24 @@ void Renderer::render(Engine& engine) {
     int w = 0, h = 0;
     context_.drawableSize(w, h);
     if (w <= 0 || h <= 0) return;
+    impl_->pickWindowScale();
     submit(engine, impl_->frontEnd.build(engine, w, h));
+}
+
+void Renderer::setRenderScale(float scale) {
+    impl_->renderScale = scale > 0 ? std::clamp(scale, kMinRenderScale, 1.0f) : 0;
+}
+
+float Renderer::renderScale() const {
+    return impl_->renderScale;
+}
+
+float Renderer::sceneScale() const {
+    return impl_->sceneScale;
+}
+
+bool Renderer::softwareRasteriser() const {
+    return impl_->software;
 }
 
 void Renderer::submit(Engine& engine, const DrawList& list) {

@@ -34,6 +34,16 @@ public:
 
     int msaaSamples = 4;  // on GPUs; software rasterisers draw without
 
+    // Share of the frame's width and height the 3D scene is drawn at, 0.25 to 1, the interface
+    // always at full size over it. 0 (the default) lets the renderer choose: full size on GPUs;
+    // on software rasterisers, in the window, as large as holds 60 frames a second, back up to
+    // full size when it can, and half size in captures, which must not depend on the clock.
+    void setRenderScale(float scale);
+    float renderScale() const;
+    // The scale the last window frame was drawn at.
+    float sceneScale() const;
+    bool softwareRasteriser() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

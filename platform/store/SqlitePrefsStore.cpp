@@ -42,7 +42,8 @@ enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
 // The value column has no declared type, so SQLite keeps each value as bound (INTEGER, REAL or
 // TEXT) instead of converting it by column affinity.
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+    "value)";
 constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
 constexpr const char* kUpsert =
     "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)";
@@ -192,6 +193,20 @@ int queryInt(sqlite3* db, const char* sql, int& value, std::string& reason) {
     return SQLITE_OK;
 }
 
+}  // namespace
+
+// Prepares the statement every commit reuses; the table must exist.
+int SqlitePrefsStore::prepareUpsert(sqlite3* db, std::unique_ptr<sqlite3_stmt, StmtFinalizer>& out,
+                                    std::string& reason) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    out.reset(stmt);
+    if (rc != SQLITE_OK) reason = sqlite3_errmsg(db);
+    return rc;
+}
+
+namespace {
+
 // Whether the prefs table has exactly the columns this game makes.
 int columnsMatch(sqlite3* db, bool& match, std::string& reason) {
     sqlite3_stmt* stmt = nullptr;
@@ -225,9 +240,11 @@ int columnsMatch(sqlite3* db, bool& match, std::string& reason) {
     return SQLITE_OK;
 }
 
-// Makes sure db holds our table: a fresh file gets it (when writable), a file of ours from before
-// the version stamp gets the stamp, anything else is reported as not ours (SQLITE_FORMAT).
-int checkSchema(sqlite3* db, bool writable, std::string& reason) {
+// Makes sure db holds our table: a file of ours from before the version stamp gets the stamp,
+// anything else is reported as not ours (SQLITE_FORMAT). A fresh file (no tables, no stamp) is
+// left as it is and `fresh` set: its table is made with the first keys, in their transaction.
+int checkSchema(sqlite3* db, bool writable, std::string& reason, bool& fresh) {
+    fresh = false;
     int version = 0, tables = 0, prefsTables = 0;
     int rc = queryInt(db, "PRAGMA user_version", version, reason);
     if (rc == SQLITE_OK)
@@ -241,16 +258,8 @@ int checkSchema(sqlite3* db, bool writable, std::string& reason) {
     if (rc != SQLITE_OK) return rc;
 
     if (version == 0 && tables == 0) {
-        if (!writable) return SQLITE_OK;  // an empty file: nothing saved yet
-        if ((rc = run(db, "BEGIN IMMEDIATE", reason)) != SQLITE_OK) return rc;
-        rc = run(db, kCreateTable, reason);
-        if (rc == SQLITE_OK)
-            rc = run(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str(),
-                     reason);
-        if (rc == SQLITE_OK) return run(db, "COMMIT", reason);
-        std::string ignored;
-        run(db, "ROLLBACK", ignored);
-        return rc;
+        fresh = writable;  // read-only, an empty file just means nothing saved yet
+        return SQLITE_OK;
     }
     // A newer game may have changed the file in ways this one cannot know: it is read as far
     // as it can be and never written.
@@ -448,7 +457,8 @@ int SqlitePrefsStore::connect(std::string& reason, bool load, int busyTimeoutMs)
     if ((rc = queryInt(raw, "PRAGMA user_version", version, reason)) != SQLITE_OK) return rc;
     if (version > kSchemaVersion) {
         newer_ = true;
-        return checkSchema(raw, true, reason);
+        bool fresh = false;
+        return checkSchema(raw, true, reason, fresh);
     }
 
     // WAL lets a second running instance read while this one writes; FULL syncs the WAL on
@@ -468,20 +478,18 @@ int SqlitePrefsStore::connect(std::string& reason, bool load, int busyTimeoutMs)
         std::replace(reason.begin(), reason.end(), '\n', ' ');  // the log takes single lines
         return SQLITE_CORRUPT;
     }
-    if ((rc = checkSchema(raw, true, reason)) != SQLITE_OK) return rc;
-    if (load && (rc = loadAll(raw, reason)) != SQLITE_OK) return rc;
-
-    sqlite3_stmt* upsert = nullptr;
-    rc = sqlite3_prepare_v3(raw, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-    std::unique_ptr<sqlite3_stmt, StmtFinalizer> upsertHolder(upsert);
-    if (rc != SQLITE_OK) {
-        reason = sqlite3_errmsg(raw);
-        return rc;
+    bool fresh = false;
+    if ((rc = checkSchema(raw, true, reason, fresh)) != SQLITE_OK) return rc;
+    std::unique_ptr<sqlite3_stmt, StmtFinalizer> upsert;
+    if (!fresh) {
+        if (load && (rc = loadAll(raw, reason)) != SQLITE_OK) return rc;
+        if ((rc = prepareUpsert(raw, upsert, reason)) != SQLITE_OK) return rc;
     }
 
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_busy_timeout(raw, kFrameBusyTimeoutMs);
-    upsert_ = std::move(upsertHolder);
+    upsert_ = std::move(upsert);
+    schemaPending_ = fresh;
     db_ = std::move(db);
     return SQLITE_OK;
 }
@@ -514,7 +522,8 @@ bool SqlitePrefsStore::loadReadOnly(std::string& reason) {
             reason = "quick_check failed";
             return false;
         }
-        if (checkSchema(raw, false, reason) != SQLITE_OK) return false;
+        bool fresh = false;
+        if (checkSchema(raw, false, reason, fresh) != SQLITE_OK) return false;
         values_.clear();
         int tables = 0;
         if (queryInt(raw, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables,
@@ -562,7 +571,8 @@ bool SqlitePrefsStore::loadCopy(std::string& reason) {
         if (rc == SQLITE_OK) reason = "quick_check failed";
         return false;
     }
-    if (checkSchema(raw, false, reason) != SQLITE_OK) return false;
+    bool fresh = false;
+    if (checkSchema(raw, false, reason, fresh) != SQLITE_OK) return false;
     values_.clear();
     int tables = 0;
     if (queryInt(raw, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables, reason) !=
@@ -622,8 +632,18 @@ int SqlitePrefsStore::writePending(std::string& failedKey) {
     std::string reason;
     int rc = run(db, "BEGIN IMMEDIATE", reason);
     if (rc != SQLITE_OK) return rc;
+    // A fresh file's table and stamp go with its first keys: one commit, one sync of the log.
+    // Another instance may have made the table since this one opened the file.
+    if (schemaPending_) {
+        rc = run(db, kCreateTable, reason);
+        if (rc == SQLITE_OK)
+            rc = run(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str(),
+                     reason);
+        if (rc == SQLITE_OK) rc = prepareUpsert(db, upsert_, reason);
+    }
     sqlite3_stmt* stmt = upsert_.get();
     for (const auto& [key, value] : pending_) {
+        if (rc != SQLITE_OK) break;
         failedKey = key;
         if (faults_.beforeWrite && !faults_.beforeWrite(key)) {
             rc = SQLITE_FULL;
@@ -648,7 +668,10 @@ int SqlitePrefsStore::writePending(std::string& failedKey) {
     if (rc == SQLITE_OK) {
         failedKey.clear();
         rc = run(db, "COMMIT", reason);
-        if (rc == SQLITE_OK) return rc;
+        if (rc == SQLITE_OK) {
+            schemaPending_ = false;
+            return rc;
+        }
     }
     std::string ignored;
     if (!sqlite3_get_autocommit(db)) run(db, "ROLLBACK", ignored);

@@ -95,6 +95,8 @@ private:
     int loadAll(sqlite3* db, std::string& reason);
     // Commits, waiting at most that long for another program's lock.
     void commitWaiting(int busyTimeoutMs);
+    static int prepareUpsert(sqlite3* db, std::unique_ptr<sqlite3_stmt, StmtFinalizer>& out,
+                             std::string& reason);
     // Writes the pending sets in one transaction.
     int writePending(std::string& failedKey);
 
@@ -110,6 +112,7 @@ private:
     bool readOnly_ = false;
     bool newer_ = false;      // written by a newer version: read, never written or moved
     bool reconnect_ = false;  // could not be opened for writing; opening is tried at commits
+    bool schemaPending_ = false;       // a fresh file: the table is made by the first commit
     bool changedSinceFailure_ = true;  // a failed commit is retried only once more was set
     bool failing_ = false;             // the last commit failed and the log said so
 };

@@ -10,6 +10,7 @@
 #include "game/frontend/DailyRewardHandler.h"
 #include "game/frontend/LoadingImageBar.h"
 #include "game/frontend/MainMenuScriptHandler.h"
+#include "game/frontend/RenderScaleToggle.h"
 #include "game/frontend/SelectionStoreHandler.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreScriptHandler.h"
@@ -132,6 +133,24 @@ TEST_F(Menu, TogglesSwapPicturesAndSetExactVolumes) {
     menu().SoundToggle();
     EXPECT_EQ(sm.sfxSource->volume, 1.0f);
     EXPECT_EQ(sm.musicSource->volume, 1.0f) << "the menu restarts its music at full volume";
+}
+
+TEST_F(Menu, ResolutionButtonStepsThroughItsChoicesAndKeepsThem) {
+    w.prefs().setFloat(RenderScaleToggle::kPrefsKey, 0.7f);  // set by hand: the nearest step
+    loaded();
+    menu().SettingsDialoge();
+    w.frames(1);
+    auto* button = menu().settingsDialoug->findChild("ResolutionToggle");
+    ASSERT_TRUE(button);
+    auto toggle = button->getComponent<RenderScaleToggle>();
+    EXPECT_EQ(toggle->label->text, "75 %");
+    const char* shown[] = {"50 %", "AUTO", "100 %", "75 %"};
+    const float saved[] = {0.5f, 0, 1, 0.75f};
+    for (int i = 0; i < 4; ++i) {
+        toggle->NextRenderScale();
+        EXPECT_EQ(toggle->label->text, shown[i]);
+        EXPECT_EQ(w.prefs().getFloat(RenderScaleToggle::kPrefsKey, -1), saved[i]);
+    }
 }
 
 TEST_F(Menu, GarageArrowsHideAtBothEnds) {

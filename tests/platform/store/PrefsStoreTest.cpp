@@ -24,6 +24,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MemoryPrefsStore.h"
 #include "platform/store/SqlitePrefsStore.h"
+#include "tests/support/TempDir.h"
 
 namespace cs {
 namespace {
@@ -31,26 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh directory per test, removed afterwards.
-class TempDir {
+class TempDir : public test::TempDir {
 public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "carsoccer-store-" + std::to_string(getpid()) + "-" +
-                           info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';  // typed suites are named like "Suite/Type"
-        path_ = fs::temp_directory_path() / name;
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    TempDir() : test::TempDir("carsoccer-store") {}
 };
 
 // Kind plus exact bits for floats, so comparing descriptions is bit-exact and failures readable.
@@ -229,6 +213,45 @@ TEST_F(SqlitePrefsStoreTest, ValuesAndKindsSurviveReopening) {
     expectAll(*store);
     EXPECT_EQ(describe(store->get("rewritten")), describe(std::string("one")));
     for (const auto& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+int queryInt(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, sql,
+            [](void* out, int, char** row, char**) {
+                *static_cast<int*>(out) = row[0] ? std::atoi(row[0]) : -1;
+                return 0;
+            },
+            &value, nullptr);
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(SqlitePrefsStoreTest, AFreshFileGetsItsTableWithTheFirstKeysEvenAfterAFailedFirstSave) {
+    LogCapture log;
+    int refusals = 1;
+    SqlitePrefsStore::Faults faults;
+    faults.beforeWrite = [&](std::string_view) { return refusals-- <= 0; };
+    auto store = SqlitePrefsStore::open(dir_.path(), faults);
+    ASSERT_TRUE(store->persistent());
+    EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_schema"), 0) << "nothing saved yet";
+    store->setInt("coins", 10);
+    store->commit();  // refused: the table goes back with the keys
+    EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_schema"), 0);
+    EXPECT_EQ(SqlitePrefsStore::open(dir_.path())->getInt("coins", -1), -1);
+
+    store->setInt("level", 2);
+    store->commit();
+    EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 1);
+    auto reopened = SqlitePrefsStore::open(dir_.path());
+    EXPECT_EQ(reopened->getInt("coins"), 10);
+    EXPECT_EQ(reopened->getInt("level"), 2);
+    size_t errors = 0;
+    for (const auto& line : log.lines()) errors += line.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1u) << "only the refused save is reported";
 }
 
 std::string childKey(int32_t i) {
