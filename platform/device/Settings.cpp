@@ -238,8 +238,12 @@ std::variant<Settings, Settings::ParseError> Settings::parse(std::string_view te
             for (auto&& [k, node] : table) {
                 const std::string key = prefix + std::string(k.str());
                 const uint32_t line = std::max<uint32_t>(node.source().begin.line, 1);
+                const SettingRule* rule = findSettingRule(key);
                 if (const toml::table* inner = node.as_table()) {
-                    walk(*inner, key + ".");
+                    if (rule)
+                        fail(line, key, check(*rule, node));
+                    else
+                        walk(*inner, key + ".");
                     continue;
                 }
                 if (node.is_array()) {
@@ -250,7 +254,7 @@ std::variant<Settings, Settings::ParseError> Settings::parse(std::string_view te
                     fail(line, key, "dates and times are not supported here");
                     continue;
                 }
-                if (const SettingRule* rule = findSettingRule(key)) {
+                if (rule) {
                     if (std::string why = check(*rule, node); !why.empty()) {
                         fail(line, key, why);
                         continue;

@@ -235,6 +235,8 @@ TEST(Settings, AValueOfTheWrongKindOrRangeNamesTheFileLineAndKey) {
                   "f.toml:2: key 'accounts.Lorvane.privacy': expected a string, found 3"},
              Case{"store = { host = 5 }\n",
                   "f.toml:1: key 'store.host': expected a string, found 5"},
+             Case{"[sdk.ad_fill]\nx = 1\n",
+                  "f.toml:1: key 'sdk.ad_fill': expected a number from 0 to 1, found a table"},
              // The first wrong value in the file is named, whatever the keys' order.
              Case{"[sdk]\nvideo_fill = 2\nad_fill = 2\n",
                   "f.toml:2: key 'sdk.video_fill': expected a number from 0 to 1, found 2"},
