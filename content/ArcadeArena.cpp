@@ -195,11 +195,10 @@ void dressHall(Engine& e) {
 // A dark deck with glowing lines on a chequered hall floor; the gaps in both long rails are
 // striped in warning colours and the frame glows.
 Picture paintArcade() {
-    TablePictureStyle s;
-    s.frame = {0.7f, 0.72f, 0.8f, 1};
-    s.pitch = {0.06f, 0.08f, 0.14f, 1};
-    s.lines = {0.15f, 0.95f, 1, 1};
-    s.lineStrength = 1;
+    TablePictureStyle s{.frame = {0.7f, 0.72f, 0.8f, 1},
+                        .pitch = {0.06f, 0.08f, 0.14f, 1},
+                        .lines = {0.15f, 0.95f, 1, 1},
+                        .lineStrength = 1};
     s.backdrop = [](float px, float py) {
         return (int(px + 400) / 24 + int(py + 400) / 24) % 2 ? Color{0.09f, 0.07f, 0.22f, 1}
                                                              : Color{0.06f, 0.05f, 0.16f, 1};

@@ -14,12 +14,12 @@ namespace cs::content {
 inline constexpr float kPictureHalfLength = 150, kPictureHalfWidth = 84;
 
 struct TablePictureStyle {
-    Color back, frame, pitch, lines;
+    Color back{}, frame{}, pitch{}, lines{};
     float lineStrength = 0.9f;  // how strongly the lines cover the pitch
     // The background at a point, when it is not plain `back` (px, py from the centre).
-    std::function<Color(float px, float py)> backdrop;
+    std::function<Color(float px, float py)> backdrop = {};
     // Paints the table's own features over the finished pixel.
-    std::function<void(RgbaImage& img, int x, int y, float px, float py)> features;
+    std::function<void(RgbaImage& img, int x, int y, float px, float py)> features = {};
 };
 
 // Signed distance to the table's frame, the rounded outline round the pitch.

@@ -20,12 +20,10 @@ constexpr float kWallHeight = 12;
 
 // Green felt in a walnut frame, on the club room's light floor.
 Picture paintClubRoom() {
-    TablePictureStyle s;
-    s.back = {0.93f, 0.8f, 0.62f, 1};
-    s.frame = {0.55f, 0.31f, 0.14f, 1};
-    s.pitch = {0.13f, 0.45f, 0.19f, 1};
-    s.lines = {0.93f, 0.95f, 0.9f, 1};
-    return paintTablePicture(s);
+    return paintTablePicture({.back = {0.93f, 0.8f, 0.62f, 1},
+                              .frame = {0.55f, 0.31f, 0.14f, 1},
+                              .pitch = {0.13f, 0.45f, 0.19f, 1},
+                              .lines = {0.93f, 0.95f, 0.9f, 1}});
 }
 
 std::vector<Ref<GameObject>> buildClubRoom(Engine& e) {

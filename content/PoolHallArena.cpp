@@ -278,11 +278,10 @@ void dressRoom(Engine& e) {
 
 // Pool cloth in a mahogany frame, with its six pockets.
 Picture paintPoolHall() {
-    TablePictureStyle s;
-    s.back = {0.2f, 0.13f, 0.1f, 1};
-    s.frame = {0.38f, 0.1f, 0.05f, 1};
-    s.pitch = {0.06f, 0.52f, 0.3f, 1};
-    s.lines = {0.9f, 0.95f, 0.9f, 0.8f};
+    TablePictureStyle s{.back = {0.2f, 0.13f, 0.1f, 1},
+                        .frame = {0.38f, 0.1f, 0.05f, 1},
+                        .pitch = {0.06f, 0.52f, 0.3f, 1},
+                        .lines = {0.9f, 0.95f, 0.9f, 0.8f}};
     s.features = [](RgbaImage& img, int x, int y, float px, float py) {
         for (float cx : {-kPictureHalfLength, 0.f, kPictureHalfLength})
             for (float cy : {-kPictureHalfWidth, kPictureHalfWidth}) {
