@@ -8,6 +8,8 @@ constexpr Kind kString = Kind::String, kNumber = Kind::Number, kBool = Kind::Boo
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 constexpr SettingRule kRules[] = {
+    // 0 or "auto" lets the renderer choose; below 0.25 is refused where the scale is read.
+    {"render_scale", kNumber, 0, 1, "auto"},
     {"store.host", kString},
     {"store.package", kString},
     {"store.developer", kString},

@@ -15,7 +15,8 @@ struct SettingRule {
     Kind kind;
     double min = -std::numeric_limits<double>::infinity();  // numbers: finite, in [min, max]
     double max = std::numeric_limits<double>::infinity();
-    std::string_view words = {};  // strings: when set, one of these space-separated words
+    std::string_view words = {};  // strings: when set, one of these space-separated words;
+                                  // numbers: strings they may also be
 };
 
 // The rules of every key the game reads, one row each.

@@ -178,22 +178,31 @@ std::string range(const SettingRule& rule) {
     return "a number from " + number(rule.min) + " to " + number(rule.max);
 }
 
+// Whether `v` is one of the space-separated `words`.
+bool oneOf(std::string_view words, std::string_view v) {
+    while (!words.empty()) {
+        const size_t space = words.find(' ');
+        if (words.substr(0, space) == v) return true;
+        words = space == std::string_view::npos ? "" : words.substr(space + 1);
+    }
+    return false;
+}
+
 // What is wrong with a value under its rule; empty when nothing is.
 std::string check(const SettingRule& rule, const toml::node& node) {
     switch (rule.kind) {
         case SettingRule::Kind::String: {
             if (!node.is_string()) return "expected a string, found " + describe(node);
-            if (rule.words.empty()) return "";
-            const std::string_view v = node.as_string()->get();
-            std::string_view words = rule.words;
-            while (!words.empty()) {
-                const size_t space = words.find(' ');
-                if (words.substr(0, space) == v) return "";
-                words = space == std::string_view::npos ? "" : words.substr(space + 1);
-            }
+            if (rule.words.empty() || oneOf(rule.words, node.as_string()->get())) return "";
             return "expected one of " + std::string(rule.words) + ", found " + describe(node);
         }
         case SettingRule::Kind::Number: {
+            // A number's words are the few strings it may also be ("auto").
+            if (node.is_string() && !rule.words.empty()) {
+                if (oneOf(rule.words, node.as_string()->get())) return "";
+                return "expected " + range(rule) + " or one of " + std::string(rule.words) +
+                       ", found " + describe(node);
+            }
             const double v = node.is_integer()          ? double(node.as_integer()->get())
                              : node.is_floating_point() ? node.as_floating_point()->get()
                                                         : NAN;

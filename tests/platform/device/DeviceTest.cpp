@@ -237,6 +237,11 @@ TEST(Settings, AValueOfTheWrongKindOrRangeNamesTheFileLineAndKey) {
                   "f.toml:1: key 'store.host': expected a string, found 5"},
              Case{"[sdk.ad_fill]\nx = 1\n",
                   "f.toml:1: key 'sdk.ad_fill': expected a number from 0 to 1, found a table"},
+             Case{"render_scale = \"big\"\n",
+                  "f.toml:1: key 'render_scale': expected a number from 0 to 1 or one of auto, "
+                  "found \"big\""},
+             Case{"render_scale = 2\n",
+                  "f.toml:1: key 'render_scale': expected a number from 0 to 1, found 2"},
              // The first wrong value in the file is named, whatever the keys' order.
              Case{"[sdk]\nvideo_fill = 2\nad_fill = 2\n",
                   "f.toml:2: key 'sdk.video_fill': expected a number from 0 to 1, found 2"},
@@ -247,7 +252,8 @@ TEST(Settings, AValueOfTheWrongKindOrRangeNamesTheFileLineAndKey) {
     }
     // Whole numbers serve where a number is asked for, and the ends of a range are in it.
     auto fine = Settings::parse(
-        "[sdk]\nad_fill = 0\nvideo_fill = 1\nrewarded_seconds = 5\nvideo_outcome = \"failed\"\n",
+        "render_scale = \"auto\"\n[sdk]\nad_fill = 0\nvideo_fill = 1\nrewarded_seconds = 5\n"
+        "video_outcome = \"failed\"\n",
         "f.toml");
     ASSERT_TRUE(std::holds_alternative<Settings>(fine))
         << std::get<Settings::ParseError>(fine).message;
