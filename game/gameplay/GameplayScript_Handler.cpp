@@ -14,9 +14,9 @@
 #include "game/services/GAScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/vehicle/CarAnimatorDriver.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/TextInput.h"
+#include "platform/vehicle/CarAnimatorDriver.h"
 #include "platform/vehicle/VehicleAIController.h"
 
 using namespace cs;
@@ -335,7 +335,7 @@ void GameplayScript_Handler::onFocusChanged(bool focused) {
     // The player comes back to the pause panel, never to a match that ran on without them.
     if (focused || dialogShown()) return;
     if (pauseScreen && pauseScreen->activeInHierarchy()) return;
-    pauseGameDialoug();
+    openPausePanel();
 }
 
 void GameplayScript_Handler::finishRelocation() {
@@ -583,10 +583,14 @@ void GameplayScript_Handler::home() {
 
 void GameplayScript_Handler::pauseGameDialoug() {
     click();
+    openPausePanel();
+    schedule(&GameplayScript_Handler::showAds, 0.3);
+}
+
+void GameplayScript_Handler::openPausePanel() {
     if (auto* sm = soundManager()) sm->pauseGameplaySound();
     if (pauseScreen) pauseScreen->setActive(true);
     engine().setTimeScale(0.01f);
-    schedule(&GameplayScript_Handler::showAds, 0.3);
 }
 
 void GameplayScript_Handler::resumeGameplay() {

@@ -121,4 +121,7 @@ private:
     void faceTowards(cs::GameObject& car, cs::Vec3 point);
     void setButtonsActive(bool active);
     void finishRelocation();
+    // The pause panel, its music pause and time scale, without the click or the interstitial
+    // the player's own pause brings: a window that lost focus did not ask for an ad.
+    void openPausePanel();
 };

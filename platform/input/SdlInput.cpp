@@ -20,12 +20,6 @@ namespace {
 
 constexpr long long kMouse = -2;
 
-// The laid-out element of the stick, or null when it is not showing.
-const UiElement* elementOf(const std::vector<UiElement>& els, const OnScreenStick& stick) {
-    int i = elementOf(els, stick.gameObject());
-    return i >= 0 ? &els[size_t(i)] : nullptr;
-}
-
 // Typed text for the focused field; in a browser also the page's text box, which brings up a
 // phone's on-screen keyboard where SDL's text input does not.
 void startTextEntry(const UiElement& field) {
@@ -160,7 +154,18 @@ void SdlInput::pointerDown(Engine& e, long long id, float x, float y) {
         if (!stick || !stick->enabled() || stick->rightHalf != right) continue;
         for (const Held& h : sticks_)
             if (h.stick == stick) return;  // another finger has it
-        Held h{stick, id, x - el.x, y - el.y, std::max(1.0f, el.width / 2)};
+        Held h{stick, id, 0, 0, std::max(1.0f, el.width / 2), el.x, el.y, {}};
+        if (stick->floating) {
+            // The base comes to the thumb, kept whole inside the window.
+            Transform& t = stick->gameObject().transform();
+            h.rest = t.localPosition();
+            float r = h.radius;
+            h.cx = std::clamp(x, std::min(r, width_ / 2), std::max(width_ - r, width_ / 2));
+            h.cy = std::clamp(y, std::min(r, height_ / 2), std::max(height_ - r, height_ / 2));
+            float ps = el.scale / std::max(1e-6f, t.localScale().x);
+            t.setLocalPosition(h.rest + Vec3{(h.cx - el.x) / ps, -(h.cy - el.y) / ps, 0});
+        }
+        h.dx = x - h.cx, h.dy = y - h.cy;
         std::pair<std::string, std::string> axes{stick->horizontalAxis, stick->verticalAxis};
         if (std::find(stickAxes_.begin(), stickAxes_.end(), axes) == stickAxes_.end())
             stickAxes_.push_back(axes);
@@ -174,12 +179,8 @@ void SdlInput::pointerMove(Engine& e, long long id, float x, float y) {
     UiState& ui = UiState::instance();
     for (Held& h : sticks_) {
         if (h.pointer != id) continue;
-        auto els = layoutCanvas(e, CanvasMetrics::fit(width_, height_));
-        if (h.stick && h.stick->alive())
-            if (const UiElement* s = elementOf(els, *h.stick)) {
-                h.dx = x - s->x, h.dy = y - s->y;
-                placeKnob(h);
-            }
+        h.dx = x - h.cx, h.dy = y - h.cy;
+        placeKnob(h);
         return;
     }
     if (id == kMouse) {
@@ -204,8 +205,11 @@ void SdlInput::pointerUp(Engine& e, long long id, float x, float y) {
     }
     for (auto it = sticks_.begin(); it != sticks_.end(); ++it)
         if (it->pointer == id) {
-            Held released{it->stick};
+            Held released;
+            released.stick = it->stick;
             placeKnob(released);
+            if (it->stick && it->stick->alive() && it->stick->floating)
+                it->stick->gameObject().transform().setLocalPosition(it->rest);
             sticks_.erase(it);
             return;
         }

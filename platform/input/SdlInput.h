@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/input/StickMath.h"
 
@@ -43,7 +44,9 @@ private:
         Ref<OnScreenStick> stick;
         long long pointer = -1;
         float dx = 0, dy = 0;
-        float radius = 150;  // window pixels, from the layout when pressed
+        float radius = 150;    // window pixels, from the layout when pressed
+        float cx = 0, cy = 0;  // the centre the offset is taken from, window pixels
+        Vec3 rest;             // a floating stick's own place, to go back to when let go
     };
     void pointerDown(Engine& e, long long id, float x, float y);
     void pointerMove(Engine& e, long long id, float x, float y);

@@ -281,6 +281,24 @@ TEST(Pause, OneInterstitialRequestPerSceneDueAfterThreeTenthsOfGameTime) {
     EXPECT_TRUE(c.displayAdOnce) << "due about 0.2 s after resuming";
 }
 
+// Only the player's own pause asks for an interstitial; one brought by the window losing focus
+// does not, and a later pause by the player still may.
+TEST(Pause, TheAutomaticPauseSchedulesNoInterstitial) {
+    GameplayWorld w;
+    startLevel(w, 1);
+    auto& c = w.controller();
+    w.engine().setFocus(false);
+    ASSERT_TRUE(c.pauseScreen->activeSelf());
+    w.seconds(40);  // 0.4 s of game time at a hundredth
+    w.engine().setFocus(true);
+    c.resumeGameplay();
+    w.seconds(1);
+    EXPECT_FALSE(c.displayAdOnce);
+    c.pauseGameDialoug();
+    w.seconds(31);
+    EXPECT_TRUE(c.displayAdOnce);
+}
+
 TEST(Services, OneBankAndOneSoundManagerAfterASecondMenuLoad) {
     GameplayWorld w;
     w.engine().boot(0);
