@@ -153,8 +153,11 @@ struct ScriptRunner::State {
         if (i < 0 || (input ? els[size_t(i)].input == nullptr : els[size_t(i)].button == nullptr))
             return "is not drawn on a canvas";
         const UiElement& e = els[size_t(i)];
-        if (e.x < 0 || e.y < 0 || e.x >= float(settings.shotWidth) ||
-            e.y >= float(settings.shotHeight))
+        // All of it, as drawn: a control cut by the window edge is not one a player can trust.
+        float slack = 0.5f;
+        if (e.x - e.width / 2 < -slack || e.y - e.height / 2 < -slack ||
+            e.x + e.width / 2 > float(settings.shotWidth) + slack ||
+            e.y + e.height / 2 > float(settings.shotHeight) + slack)
             return "is off screen";
         int top = pointerTarget(els, e.x, e.y);
         if (top != i) return "is covered by " + els[size_t(top)].object->path();

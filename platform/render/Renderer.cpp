@@ -814,8 +814,18 @@ struct Renderer::Impl {
         batch.clear();
         batchTex = 0;
         UiState& ui = UiState::instance();
-        for (const UiElement& el : els) {
-            float z = el.planeDistance > 0 && proj ? planeDepth(*proj, el.planeDistance) : 0;
+        // Controls draw over the scene even on a camera-space canvas: one hidden behind a 3D
+        // object would still take presses.
+        std::vector<char> control(els.size(), 0);
+        for (size_t i = 0; i < els.size(); ++i) {
+            const UiElement& el = els[i];
+            control[i] = el.button || el.input || (el.parent >= 0 && control[size_t(el.parent)]);
+        }
+        for (size_t i = 0; i < els.size(); ++i) {
+            const UiElement& el = els[i];
+            float z = el.planeDistance > 0 && proj && !control[i]
+                          ? planeDepth(*proj, el.planeDistance)
+                          : 0;
             if (z != quadZ) {
                 flush();
                 if (z != 0)
@@ -900,7 +910,10 @@ void Renderer::render(Engine& engine) {
     int w = 0, h = 0;
     context_.drawableSize(w, h);
     if (w <= 0 || h <= 0) return;
-    submit(engine, impl_->frontEnd.build(engine, w, h));
+    int ww = 0, wh = 0;
+    context_.windowSize(ww, wh);
+    float perPoint = ww > 0 ? float(w) / float(ww) : 1;
+    submit(engine, impl_->frontEnd.build(engine, w, h, perPoint));
 }
 
 void Renderer::submit(Engine& engine, const DrawList& list) {

@@ -155,6 +155,12 @@ void walk(GameObject& g, float px, float py, float scale, int parent, float plan
     }
     e.width = w * e.scale;
     e.height = h * scale * ls.y;
+    // A control too small for a finger grows about its centre, with what it holds.
+    if (float least = std::min(e.width, e.height);
+        (e.button || e.input) && least > 0 && least < m.minControl) {
+        float grow = m.minControl / least;
+        e.scale *= grow, e.width *= grow, e.height *= grow;
+    }
     e.modal = g.getComponent<Modal>() != nullptr;
     if (e.label) e.textSize = fittedTextSize(e, rect && rect->size.x > 0, out);
     bool drawn = e.image || e.label || e.button || e.input;
@@ -182,9 +188,10 @@ int buttonOf(const std::vector<UiElement>& els, int i) {
 
 }  // namespace
 
-CanvasMetrics CanvasMetrics::fit(float width, float height) {
+CanvasMetrics CanvasMetrics::fit(float width, float height, float pixelsPerPoint) {
     CanvasMetrics m;
     m.width = width, m.height = height;
+    m.minControl = kMinControlPoints * std::max(pixelsPerPoint, 0.0f);
     m.scale = height > width ? std::min(width / kRefH, height / kRefW)
                              : std::min(width / kRefW, height / kRefH);
     return m;
