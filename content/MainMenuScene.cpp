@@ -31,7 +31,7 @@
 namespace cs::content {
 namespace {
 
-const Vec3 kTopRight{1, 1, 0}, kBottomLeft{-1, -1, 0};
+const Vec3 kTop{0, 1, 0}, kTopRight{1, 1, 0}, kBottomLeft{-1, -1, 0};
 
 // The coin bank and the sound manager live in the menu scene and survive every load.
 void buildServices(Engine& e) {
@@ -185,10 +185,10 @@ void buildMainMenuScene(Engine& e) {
     ui.button(main.get(), "RateButton", "RATE", {0, -400, 0}, "rateUsApp");
     ui.button(main.get(), "PrivacyButton", "PRIVACY", {360, -400, 0}, "privacy");
     m->MMScene = ui.coins(main.get());
-    offerButton(e, main.get(), "FreeCoinsButton", "FREE 250", {760, 340, 0}, 0)
-        ->gameObject()
-        .getComponent<Button>()
-        ->addAction(m, "PlayButtonClickSound");
+    auto freeCoins = offerButton(e, main.get(), "FreeCoinsButton", "FREE 250", {760, 340, 0}, 0);
+    freeCoins->gameObject().getComponent<Button>()->addAction(m, "PlayButtonClickSound");
+    // Under the balance it pays into, moving with it below a banner.
+    ui::rect(freeCoins->gameObject(), {}, kTopRight);
 
     // Garage: arrows, price tag, buy and select.
     auto selection = ui.group(cv, "SelectionScene", false);
@@ -200,15 +200,18 @@ void buildMainMenuScene(Engine& e) {
     auto pick = selection->addComponent<PlayerSelectionHandler>();
     pick->selectionCanvas = selectionCanvas;
     m->selectionScene = selection;
-    ui.label(selection.get(), "Title", "GARAGE", {0, 440, 0}, 80);
+    ui::rect(ui.label(selection.get(), "Title", "GARAGE", {0, 440, 0}, 80)->gameObject(), {}, kTop);
+    // A portrait window is narrower than the 1920 frame: the arrows come in to stay on it.
     g->leftButton = ui.button(selection.get(), "LeftArrow", "<", {-700, 0, 0}, "leftRightState",
                               OpArg{false}, g)
                         ->gameObject()
                         .self();
+    ui::rect(g->leftButton, {})->portraitOffset = {330, 0, 0};
     g->rightButton =
         ui.button(selection.get(), "RightArrow", ">", {700, 0, 0}, "leftRightState", OpArg{true}, g)
             ->gameObject()
             .self();
+    ui::rect(g->rightButton, {})->portraitOffset = {-330, 0, 0};
     g->selectPlayer = ui.button(selection.get(), "SelectButton", "SELECT", {0, -400, 0},
                                 "ModeSelectionScene", {}, g)
                           ->gameObject()
@@ -282,20 +285,31 @@ void buildMainMenuScene(Engine& e) {
     m->LS_Scene = ui.coins(levelSelection.get());
 
     auto environments = ui::modal(ui.panel(cv, "EnvironmentPanel", {}, false));
-    ui.label(environments.get(), "Title", "CHOOSE A TABLE", {0, 300, 0}, 72);
+    ui::rect(ui.label(environments.get(), "Title", "CHOOSE A TABLE", {0, 330, 0}, 72)->gameObject(),
+             {})
+        ->portraitOffset = {0, 340, 0};
     const char* tables[] = {"CLUB ROOM", "POOL HALL", "ARCADE"};
     const char* pictures[] = {"table-club", "table-pool", "table-arcade"};
     for (int i = 0; i < 3; ++i) {
-        auto b = ui.button(environments.get(), "Environment" + std::to_string(i), tables[i],
-                           {-520.0f + 520.0f * static_cast<float>(i), 0, 0}, "SelectEnvironment",
-                           OpArg{int32_t{i}});
-        // The table as seen from above, over the button's name.
-        ui.panel(&b->gameObject(), "Picture", {0, 150, 0}, true, pictures[i]);
+        // The table as seen from above is the button, its name on a plate underneath; a
+        // portrait window stacks the three.
+        auto b = ui.panel(environments.get(), "Environment" + std::to_string(i),
+                          {-520.0f + 520.0f * static_cast<float>(i), 110, 0}, true, pictures[i]);
+        auto press = b->addComponent<Button>();
+        press->addAction(m, "PlayButtonClickSound");
+        press->addAction(m, "SelectEnvironment", OpArg{int32_t{i}});
+        ui::rect(b, {})->portraitOffset = {520.0f - 520.0f * static_cast<float>(i),
+                                           330 - 360.0f * static_cast<float>(i), 0};
+        auto plate = ui.panel(b.get(), "Plate", {0, -150, 0}, true, "button");
+        ui.label(plate.get(), "Label", tables[i], {}, 40);
     }
-    ui.button(environments.get(), "BackButton", "BACK", {0, -300, 0},
-              "BackFromEnvironmentSelection", {}, g);
+    ui::rect(ui.button(environments.get(), "BackButton", "BACK", {0, -300, 0},
+                       "BackFromEnvironmentSelection", {}, g)
+                 ->gameObject(),
+             {})
+        ->portraitOffset = {0, -420, 0};
     g->EnvironmentScene = environments;
-    ui::rect(environments, {1500, 800, 0});
+    ui::rect(environments, {1500, 800, 0})->portraitSize = {1000, 1640, 0};
 
     // Settings.
     auto settings = ui::modal(ui.panel(cv, "SettingsDialog", {}, false));
@@ -332,7 +346,9 @@ void buildMainMenuScene(Engine& e) {
     auto daily = ui.group(cv, "DailyReward", true);
     auto reward = daily->addComponent<DailyRewardHandler>();
     auto window = ui::modal(ui.panel(daily.get(), "DailyRewardWindow", {}, false, "panel-solid"));
-    ui.label(window.get(), "Title", "DAILY REWARD", {0, 360, 0}, 72);
+    // A portrait window puts the week in two rows, four days over three.
+    ui::rect(ui.label(window.get(), "Title", "DAILY REWARD", {0, 360, 0}, 72)->gameObject(), {})
+        ->portraitOffset = {0, 240, 0};
     reward->prizes = {{50, "Coins", "coin"},  {75, "Coins", "coin"},
                       {100, "Coins", "coin"}, {0, "a golden whistle", "whistle"},
                       {150, "Coins", "coin"}, {200, "Coins", "coin"},
@@ -342,7 +358,10 @@ void buildMainMenuScene(Engine& e) {
         const DailyPrize& p = reward->prizes[size_t(d)];
         auto tile = ui.panel(window.get(), "Day" + std::to_string(d + 1),
                              {-690.0f + 230.0f * d, 120, 0}, true);
-        ui::rect(tile, {200, 220, 0});
+        Vec3 portraitAt{-345.0f + 230.0f * float(d % 4) - (d >= 4 ? -115.0f : 0),
+                        d < 4 ? 300.0f : 40.0f, 0};
+        ui::rect(tile, {200, 220, 0})->portraitOffset =
+            portraitAt - tile->transform().localPosition();
         ui.label(tile.get(), "Label", "DAY " + std::to_string(d + 1), {0, 68, 0}, 30);
         auto icon = ui.panel(tile.get(), "Icon", {0, 2, 0}, true, p.picture.c_str());
         ui::rect(icon, {100, 100, 0});
@@ -353,9 +372,13 @@ void buildMainMenuScene(Engine& e) {
     }
     reward->claimButton =
         ui.button(window.get(), "ClaimButton", "CLAIM", {0, -140, 0}, "ClaimReward", {}, reward);
-    ui.button(window.get(), "CloseButton", "CLOSE", {0, -340, 0}, "SetActive", OpArg{false},
-              ui.closer(*window));
-    ui::rect(window, {1760, 960, 0});
+    ui::rect(reward->claimButton->gameObject(), {})->portraitOffset = {0, -120, 0};
+    ui::rect(ui.button(window.get(), "CloseButton", "CLOSE", {0, -340, 0}, "SetActive",
+                       OpArg{false}, ui.closer(*window))
+                 ->gameObject(),
+             {})
+        ->portraitOffset = {0, -160, 0};
+    ui::rect(window, {1760, 960, 0})->portraitSize = {1020, 1360, 0};
     auto prize = ui::modal(ui.panel(window.get(), "PrizeWindow", {0, 0, 0}, false, "panel-solid"));
     reward->prizeWindow = prize;
     auto prizeImage = ui.panel(prize.get(), "PrizeImage", {0, 100, 0}, true, "coin");

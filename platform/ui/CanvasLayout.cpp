@@ -86,8 +86,8 @@ float fittedScale(GameObject& g, const CanvasMetrics& m) {
     if (!g.activeSelf()) return m.scale;
     auto rect = g.getComponent<UiRect>();
     float w = 0, h = 0;
-    if (rect && rect->size.x > 0)
-        w = rect->size.x, h = rect->size.y;
+    if (Vec3 size = rect ? rect->sizeFor(m.height > m.width) : Vec3{}; size.x > 0)
+        w = size.x, h = size.y;
     else if (auto img = g.getComponent<Image>())
         pictureSize(img->picture, w, h);
     float s = g.transform().localScale().x;
@@ -137,8 +137,9 @@ void walk(GameObject& g, float px, float py, float scale, int parent, float plan
     e.button = btn && btn->enabled() ? btn.get() : nullptr;
     e.input = inp && inp->enabled() ? inp.get() : nullptr;
     float w = 0, h = 0;
-    if (rect && rect->size.x > 0) {
-        w = rect->size.x, h = rect->size.y;
+    Vec3 ownSize = rect ? rect->sizeFor(m.height > m.width) : Vec3{};
+    if (ownSize.x > 0) {
+        w = ownSize.x, h = ownSize.y;
     } else if (e.input) {
         w = 600, h = 90;
     } else if (e.image) {
@@ -162,7 +163,7 @@ void walk(GameObject& g, float px, float py, float scale, int parent, float plan
         e.scale *= grow, e.width *= grow, e.height *= grow;
     }
     e.modal = g.getComponent<Modal>() != nullptr;
-    if (e.label) e.textSize = fittedTextSize(e, rect && rect->size.x > 0, out);
+    if (e.label) e.textSize = fittedTextSize(e, ownSize.x > 0, out);
     bool drawn = e.image || e.label || e.button || e.input;
     if (drawn) out.push_back(e);
     int self = drawn ? int(out.size()) - 1 : parent;
