@@ -152,11 +152,13 @@ void buildGameplayScene(Engine& e, int environment) {
     auto marker = panel(e, cv, "BallMarker", {}, true, "marker-ball");
     marker->addComponent<ScreenMarker>()->targetTag = "Balls";
 
-    // How to play, on the first level of a run.
-    // Low enough to stay clear of the team names when a banner ad pushes the top row down.
-    auto hint = panel(e, cv, "ControlsHint", {0, 185, 0});
+    // How to play, on the first level of a run. It sits at the bottom, between the sticks and
+    // clear of the boost button: the ball is always ahead of the car, above it on the screen,
+    // and the top belongs to the scores and a banner.
+    auto hint = panel(e, cv, "ControlsHint", {-90, -430, 0});
     hint->addComponent<ControlsHint>();
-    rect(hint, {1040, 170, 0});
+    // A portrait window has the boost button between the sticks: the hint goes above them.
+    rect(hint, {760, 170, 0}, {0, -1, 0})->portraitOffset = {90, 300, 0};
     label(e, hint.get(), "Drive", "DRIVE   W A S D  ·  LEFT STICK  ·  DRAG ON THE LEFT", {0, 50, 0},
           30);
     label(e, hint.get(), "Aim", "AIM   ARROW KEYS  ·  RIGHT STICK  ·  DRAG ON THE RIGHT", {0, 0, 0},
