@@ -19,6 +19,7 @@
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasLayout.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextLabel.h"
 
@@ -270,13 +271,17 @@ void ScriptRunner::State::setUpCommands() {
                          emit("scene: " + std::to_string(i) + " " + name);
                      });
                      session->autopilot().setEnabled(settings.autopilot);
+                     session->navigator().setWindowSize(float(settings.shotWidth),
+                                                        float(settings.shotHeight));
                      e.boot(index);
                  });
 }
 
 // ---- running, after boot
 void ScriptRunner::State::playCommands() {
-    const Param key = Param::choice("NAME", "key", {"Escape", "N"});
+    const Param key = Param::choice("NAME", "key",
+                                    {"Escape", "N", "Back", "Submit", "Next", "Previous", "MenuUp",
+                                     "MenuDown", "MenuLeft", "MenuRight"});
     commands.add("autopilot", Phase::AfterBoot, {Param::choice({"on", "off"})},
                  [this](const Args& a) { session->autopilot().setEnabled(a[1].text == "on"); });
     // The same event the window sends when it loses or regains the player's attention.

@@ -239,6 +239,9 @@ void buildGameplayScene(Engine& e, int environment) {
     trail->setActive(false);
     addEffect(*trail);
     addLighting(e);
+    // Escape in play pauses and leaves the pause again (the controller's own keys); a pad's B
+    // leaves the pause and the objective the same way.
+    ui::cancelButtons(e, {"Canvas/PausePanel/ResumeButton", "Canvas/ObjectiveDialog/OkButton"});
 }
 
 }  // namespace cs::content

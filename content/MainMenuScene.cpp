@@ -19,6 +19,7 @@
 #include "game/services/RewardedBtn.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/ActiveSwitch.h"
+#include "platform/core/AppExit.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Spinner.h"
@@ -184,6 +185,21 @@ void buildMainMenuScene(Engine& e) {
               "moreAppsButtonClicked");
     ui.button(main.get(), "RateButton", "RATE", {0, -400, 0}, "rateUsApp");
     ui.button(main.get(), "PrivacyButton", "PRIVACY", {360, -400, 0}, "privacy");
+#ifndef __EMSCRIPTEN__  // a web page cannot close its tab
+    // Leaving asks first: a stray Escape should not end the game.
+    auto quitDialog = ui::modal(ui.panel(cv, "QuitDialog", {}, false));
+    ui.label(quitDialog.get(), "Message", "Leave the game?", {0, 80, 0}, 64);
+    ui.button(quitDialog.get(), "QuitButton", "QUIT", {-200, -120, 0}, "Exit", {},
+              quitDialog->addComponent<AppExit>());
+    auto quitSwitch = ui.closer(*quitDialog);
+    ui.button(quitDialog.get(), "StayButton", "STAY", {200, -120, 0}, "SetActive", OpArg{false},
+              quitSwitch);
+    ui::rect(quitDialog, {1000, 480, 0});
+    ui::rect(ui.button(main.get(), "QuitButton", "QUIT", {-800, 470, 0}, "SetActive", OpArg{true},
+                       quitSwitch)
+                 ->gameObject(),
+             {}, {-1, 1, 0});
+#endif
     m->MMScene = ui.coins(main.get());
     auto freeCoins = offerButton(e, main.get(), "FreeCoinsButton", "FREE 250", {760, 340, 0}, 0);
     freeCoins->gameObject().getComponent<Button>()->addAction(m, "PlayButtonClickSound");
@@ -404,6 +420,17 @@ void buildMainMenuScene(Engine& e) {
 
     buildShowroom(e, *turntable, *prop);
     addLighting(e);
+    // Escape (a pad's B) goes back from every panel and dialog; on the main menu it asks
+    // whether to leave.
+    ui::cancelButtons(e, {"Canvas/SelectionScene/BackButton", "Canvas/NotEnoughCoins/CloseButton",
+                          "Canvas/ModePanel/BackButton", "Canvas/ModeTypePanel/BackButton",
+                          "Canvas/LevelSelection/BackButton", "Canvas/EnvironmentPanel/BackButton",
+                          "Canvas/SettingsDialog/BackButton", "Canvas/EnterNameError/OkButton",
+                          "Canvas/DailyReward/DailyRewardWindow/CloseButton",
+                          "Canvas/DailyReward/DailyRewardWindow/PrizeWindow/OkButton"});
+#ifndef __EMSCRIPTEN__  // a web page cannot close its tab
+    ui::cancelButtons(e, {"Canvas/MainMenu/QuitButton", "Canvas/QuitDialog/StayButton"});
+#endif
 }
 
 }  // namespace cs::content

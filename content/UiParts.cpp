@@ -38,6 +38,10 @@ Ref<Button> button(Engine& e, GameObject* parent, const std::string& name, const
     return g->addComponent<Button>();
 }
 
+void cancelButtons(Engine& e, std::initializer_list<const char*> paths) {
+    for (const char* path : paths) e.findPath(path)->getComponent<Button>()->cancel = true;
+}
+
 Ref<UiRect> rect(GameObject& g, Vec3 size, Vec3 anchor) {
     auto r = g.addComponent<UiRect>();
     r->size = size;

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasLayout.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/OnScreenStick.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/UiState.h"
@@ -90,20 +92,55 @@ void SdlInput::handleEvent(Engine& e, const SDL_Event& ev) {
             if (auto it = pads_.find(ev.cdevice.which); it != pads_.end()) {
                 SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
                 pads_.erase(it);
+                flicks_.erase(ev.cdevice.which);
+                // A pad pulled out mid-match leaves the car without a driver: the game takes
+                // it as the player looking away, which pauses a level in play.
+                e.setFocus(false);
+                e.setFocus(true);
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
-            const char* name = ev.cbutton.button == SDL_CONTROLLER_BUTTON_A       ? "N"
-                               : ev.cbutton.button == SDL_CONTROLLER_BUTTON_START ? "Escape"
-                                                                                  : nullptr;
-            if (name) down ? e.input().pressKey(name) : e.input().releaseKey(name);
+        case SDL_CONTROLLERBUTTONUP:
+            padButton(e, ev.cbutton.which, ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        }
         default:
             break;
     }
+}
+
+void SdlInput::padButton(Engine& e, int pad, int button, bool down) {
+    const char* name = nullptr;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            // A boosts in play and presses the focused control in the menus.
+            if (down)
+                padA_[pad] =
+                    inPlay(layoutCanvas(e, CanvasMetrics::fit(width_, height_))) ? "N" : "Submit";
+            if (auto it = padA_.find(pad); it != padA_.end()) name = it->second;
+            if (!down) padA_.erase(pad);
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            name = "Back";
+            break;
+        case SDL_CONTROLLER_BUTTON_START:
+            name = "Escape";
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            name = "MenuUp";
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            name = "MenuDown";
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            name = "MenuLeft";
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            name = "MenuRight";
+            break;
+        default:
+            break;
+    }
+    if (name) down ? e.input().pressKey(name) : e.input().releaseKey(name);
 }
 
 void SdlInput::key(Engine& e, int sym, bool down, bool repeat) {
@@ -121,16 +158,43 @@ void SdlInput::key(Engine& e, int sym, bool down, bool repeat) {
         held_.insert(sym);
     else
         held_.erase(sym);
+    // Menu moves repeat while a key is held, as text cursors do.
+    const char* menu = nullptr;
+    switch (sym) {
+        case SDLK_UP:
+            menu = "MenuUp";
+            break;
+        case SDLK_DOWN:
+            menu = "MenuDown";
+            break;
+        case SDLK_LEFT:
+            menu = "MenuLeft";
+            break;
+        case SDLK_RIGHT:
+            menu = "MenuRight";
+            break;
+        case SDLK_TAB:
+            menu = (SDL_GetModState() & KMOD_SHIFT) ? "Previous" : "Next";
+            break;
+        default:
+            break;
+    }
+    if (menu && down) {
+        e.input().pressKey(menu);
+        e.input().releaseKey(menu);
+    }
     if (repeat) return;
-    const char* name = sym == SDLK_ESCAPE                     ? "Escape"
-                       : (sym == SDLK_n || sym == SDLK_SPACE) ? "N"
-                                                              : nullptr;
+    const char* name = sym == SDLK_ESCAPE                             ? "Escape"
+                       : (sym == SDLK_n || sym == SDLK_SPACE)         ? "N"
+                       : (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) ? "Submit"
+                                                                      : nullptr;
     if (name) down ? e.input().pressKey(name) : e.input().releaseKey(name);
 }
 
 void SdlInput::pointerDown(Engine& e, long long id, float x, float y) {
     auto els = layoutCanvas(e, CanvasMetrics::fit(width_, height_));
     UiState& ui = UiState::instance();
+    ui.navigated.reset();  // the pointer takes over from keys
     int b = hitTest(els, x, y);
     if (b >= 0) {
         pressing_[id] = els[size_t(b)].button->self<Button>();
@@ -184,6 +248,7 @@ void SdlInput::pointerMove(Engine& e, long long id, float x, float y) {
         return;
     }
     if (id == kMouse) {
+        ui.navigated.reset();
         auto els = layoutCanvas(e, CanvasMetrics::fit(width_, height_));
         int b = hitTest(els, x, y);
         ui.hovered = b >= 0 ? els[size_t(b)].button->self<Button>() : Ref<Button>();
@@ -213,6 +278,19 @@ void SdlInput::pointerUp(Engine& e, long long id, float x, float y) {
             sticks_.erase(it);
             return;
         }
+}
+
+void SdlInput::flick(Engine& e, int pad, float x, float y) {
+    // A push past most of the way moves the menu focus once; the stick must come back near
+    // the middle before it moves it again.
+    const char*& held = flicks_[pad];
+    float far = std::max(std::fabs(x), std::fabs(y));
+    if (held && far < 0.35f) held = nullptr;
+    if (held || far < 0.7f) return;
+    held = std::fabs(x) > std::fabs(y) ? (x > 0 ? "MenuRight" : "MenuLeft")
+                                       : (y > 0 ? "MenuDown" : "MenuUp");
+    e.input().pressKey(held);
+    e.input().releaseKey(held);
 }
 
 void SdlInput::placeKnob(const Held& h) {
@@ -260,6 +338,7 @@ void SdlInput::sampleInput(Engine& e) {
         move = combine(move, {axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)});
         StickValue& aim = pair("Horizontal2", "Vertical2");
         aim = combine(aim, {axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)});
+        flick(e, id, axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_LEFTY));
     }
     for (Pair& p : pairs) {
         p.v = combine(p.v, {});

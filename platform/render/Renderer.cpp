@@ -850,6 +850,13 @@ struct Renderer::Impl {
             // A modal dialog dims everything behind it, which it also keeps from the pointer.
             if (el.modal)
                 quad(whiteTex, false, 0, 0, float(w), float(h), 0, 0, 1, 1, {0, 0, 0, 0.45f});
+            // The control keys or a pad have moved to wears a bright ring and stands out.
+            if (ui.navigated.get() == el.object) {
+                float ring = std::max(3.0f, 8 * el.scale);
+                bw *= 1.04f, bh *= 1.04f;
+                quad(whiteTex, false, cx - bw / 2 - ring, cy - bh / 2 - ring, cx + bw / 2 + ring,
+                     cy + bh / 2 + ring, 0, 0, 1, 1, {1, 0.95f, 0.55f, 1});
+            }
             if (el.image && el.image->visible) {
                 Color c = el.image->color;
                 std::string name = el.image->picture;
