@@ -32,7 +32,8 @@ bool wholeOnScreen(const UiElement& e, const CanvasMetrics& m) {
 }
 
 // The control nearest `from` in a direction (dx, dy) of window pixels, or -1; one off to the
-// side counts as further than one straight ahead.
+// side counts as further than one straight ahead. Going sideways keeps to the row; going up or
+// down takes the nearest row, whichever way its controls sit.
 int nearestToward(const std::vector<UiElement>& els, const std::vector<int>& controls, int from,
                   float dx, float dy) {
     const UiElement& f = els[size_t(from)];
@@ -43,7 +44,7 @@ int nearestToward(const std::vector<UiElement>& els, const std::vector<int>& con
         float ox = els[size_t(c)].x - f.x, oy = els[size_t(c)].y - f.y;
         float ahead = ox * dx + oy * dy, aside = std::fabs(ox * dy - oy * dx);
         if (ahead <= 1) continue;
-        float score = ahead + 2 * aside;
+        float score = ahead + (dx != 0 ? 2.0f : 0.5f) * aside;
         if (best < 0 || score < bestScore) best = c, bestScore = score;
     }
     return best;
