@@ -223,7 +223,7 @@ double levelDb(std::string_view name) {
 // late cheer. No sample of any of them may reach full scale.
 TEST(SoundsTest, WhatCanSoundAtOnceNeverClips) {
     struct Moment {
-        std::string_view bed;                    // looped or long, heard from every offset
+        std::string_view bed;  // looped or long, heard from every offset
         std::vector<std::string_view> together;  // starting at once
     };
     const Moment moments[] = {
