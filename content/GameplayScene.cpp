@@ -159,12 +159,23 @@ void buildGameplayScene(Engine& e, int environment) {
     hint->addComponent<ControlsHint>();
     // A portrait window has the boost button between the sticks: the hint goes above them.
     rect(hint, {760, 170, 0}, {0, -1, 0})->portraitOffset = {90, 300, 0};
-    label(e, hint.get(), "Drive", "DRIVE   W A S D  ·  LEFT STICK  ·  DRAG ON THE LEFT", {0, 50, 0},
-          30);
-    label(e, hint.get(), "Aim", "AIM   ARROW KEYS  ·  RIGHT STICK  ·  DRAG ON THE RIGHT", {0, 0, 0},
-          30);
-    label(e, hint.get(), "Boost",
-          "BOOST   N  ·  GAMEPAD A  ·  BOOST BUTTON      PAUSE   ESC  ·  START", {0, -50, 0}, 30);
+    auto hintLines = [&](const char* name, std::initializer_list<const char*> lines) {
+        auto group = e.createObject(name, hint.get());
+        float y = 50;
+        for (const char* line : lines) {
+            label(e, group.get(), "Line", line, {0, y, 0}, 30);
+            y -= 50;
+        }
+        return group;
+    };
+    auto hintScript = hint->getComponent<ControlsHint>();
+    hintScript->keysText = hintLines(
+        "Keys", {"DRIVE   W A S D  ·  PAD LEFT STICK", "AIM   ARROW KEYS  ·  PAD RIGHT STICK",
+                 "BOOST   N  ·  PAD A      PAUSE   ESC  ·  START"});
+    hintScript->touchText =
+        hintLines("Touch", {"DRIVE   DRAG ON THE LEFT", "AIM   DRAG ON THE RIGHT",
+                            "BOOST   BOOST BUTTON      PAUSE   II"});
+    hintScript->touchText->setActive(false);
 
     // Count-down, banner and dialogs.
     c->readySet = panel(e, cv, "ReadySet", {0, 0, 0}, false);

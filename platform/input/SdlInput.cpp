@@ -58,12 +58,14 @@ void SdlInput::handleEvent(Engine& e, const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (ev.type == SDL_KEYDOWN) e.input().setTouchFirst(false);
             key(e, ev.key.keysym.sym, ev.type == SDL_KEYDOWN, ev.key.repeat != 0);
             break;
         case SDL_TEXTINPUT:
             if (auto& f = UiState::instance().focused; f && f->alive()) f->insert(ev.text.text);
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which != SDL_TOUCH_MOUSEID) e.input().setTouchFirst(false);
             if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
                 pointerDown(e, kMouse, float(ev.button.x), float(ev.button.y));
             break;
@@ -76,6 +78,7 @@ void SdlInput::handleEvent(Engine& e, const SDL_Event& ev) {
                 pointerMove(e, kMouse, float(ev.motion.x), float(ev.motion.y));
             break;
         case SDL_FINGERDOWN:
+            e.input().setTouchFirst(true);
             pointerDown(e, ev.tfinger.fingerId, ev.tfinger.x * width_, ev.tfinger.y * height_);
             break;
         case SDL_FINGERMOTION:
@@ -101,6 +104,7 @@ void SdlInput::handleEvent(Engine& e, const SDL_Event& ev) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
+            if (ev.type == SDL_CONTROLLERBUTTONDOWN) e.input().setTouchFirst(false);
             padButton(e, ev.cbutton.which, ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         default:
