@@ -148,18 +148,14 @@ struct ScriptRunner::State {
     // laid out at the screenshot size and asked of the same hit test as the pointer; empty
     // when they could.
     std::string unreachable(GameObject& g, bool input) {
-        auto els = layoutCanvas(
-            engine(), CanvasMetrics::fit(float(settings.shotWidth), float(settings.shotHeight)));
+        auto metrics = CanvasMetrics::fit(float(settings.shotWidth), float(settings.shotHeight));
+        auto els = layoutCanvas(engine(), metrics);
         int i = elementOf(els, g);
         if (i < 0 || (input ? els[size_t(i)].input == nullptr : els[size_t(i)].button == nullptr))
             return "is not drawn on a canvas";
         const UiElement& e = els[size_t(i)];
         // All of it, as drawn: a control cut by the window edge is not one a player can trust.
-        float slack = 0.5f;
-        if (e.x - e.width / 2 < -slack || e.y - e.height / 2 < -slack ||
-            e.x + e.width / 2 > float(settings.shotWidth) + slack ||
-            e.y + e.height / 2 > float(settings.shotHeight) + slack)
-            return "is off screen";
+        if (!wholeOnScreen(e, metrics)) return "is off screen";
         int top = pointerTarget(els, e.x, e.y);
         if (top != i) return "is covered by " + els[size_t(top)].object->path();
         return {};

@@ -237,6 +237,23 @@ int hitTestInput(const std::vector<UiElement>& els, float x, float y) {
     return i >= 0 && els[size_t(i)].input ? i : -1;
 }
 
+bool wholeOnScreen(const UiElement& e, const CanvasMetrics& m) {
+    const float slack = 0.5f;
+    return e.x - e.width / 2 >= -slack && e.y - e.height / 2 >= -slack &&
+           e.x + e.width / 2 <= m.width + slack && e.y + e.height / 2 <= m.height + slack;
+}
+
+int topLayer(const std::vector<UiElement>& els, const CanvasMetrics& m) {
+    int top = 0;
+    for (size_t i = 0; i < els.size(); ++i) {
+        const UiElement& e = els[i];
+        bool cover = e.image && e.image->visible && e.image->raycastTarget && e.width >= m.width &&
+                     e.height >= m.height;
+        if (e.modal || cover) top = int(i);
+    }
+    return top;
+}
+
 int elementOf(const std::vector<UiElement>& els, const GameObject& object) {
     for (size_t i = 0; i < els.size(); ++i)
         if (els[i].object == &object) return int(i);

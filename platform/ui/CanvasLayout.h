@@ -68,5 +68,9 @@ int hitTest(const std::vector<UiElement>& elements, float x, float y);
 int hitTestInput(const std::vector<UiElement>& elements, float x, float y);
 // The element drawn for `object`, or -1.
 int elementOf(const std::vector<UiElement>& elements, const GameObject& object);
+// Whether all of the element lies inside the window (half a pixel of rounding allowed).
+bool wholeOnScreen(const UiElement& element, const CanvasMetrics& metrics);
+// The first element of the top layer: the last modal dialog or full-window cover, or 0.
+int topLayer(const std::vector<UiElement>& elements, const CanvasMetrics& metrics);
 
 }  // namespace cs

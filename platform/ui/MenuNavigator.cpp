@@ -13,24 +13,6 @@
 namespace cs {
 namespace {
 
-// Index of the first element of the top layer.
-int topLayer(const std::vector<UiElement>& els, const CanvasMetrics& m) {
-    int top = 0;
-    for (size_t i = 0; i < els.size(); ++i) {
-        const UiElement& e = els[i];
-        bool cover = e.image && e.image->visible && e.image->raycastTarget && e.width >= m.width &&
-                     e.height >= m.height;
-        if (e.modal || cover) top = int(i);
-    }
-    return top;
-}
-
-bool wholeOnScreen(const UiElement& e, const CanvasMetrics& m) {
-    const float slack = 0.5f;
-    return e.x - e.width / 2 >= -slack && e.y - e.height / 2 >= -slack &&
-           e.x + e.width / 2 <= m.width + slack && e.y + e.height / 2 <= m.height + slack;
-}
-
 // The control nearest `from` in a direction (dx, dy) of window pixels, or -1; one off to the
 // side counts as further than one straight ahead. Going sideways keeps to the row; going up or
 // down takes the nearest row, whichever way its controls sit.

@@ -32,21 +32,6 @@ struct Size {
 };
 const Size kSizes[] = {{390, 844}, {844, 390}, {1280, 720}, {720, 1280}, {1920, 1080}};
 
-OfflineSdkSettings quickSdks() {
-    OfflineSdkSettings s;
-    s.adLatency = 0.2;
-    s.videoInitDelay = 0.2;
-    s.videoLatency = 0.2;
-    s.socialInitDelay = 0.1;
-    return s;
-}
-
-bool inside(const UiElement& e, const Size& s) {
-    const float slack = 0.5f;
-    return e.x - e.width / 2 >= -slack && e.y - e.height / 2 >= -slack &&
-           e.x + e.width / 2 <= float(s.w) + slack && e.y + e.height / 2 <= float(s.h) + slack;
-}
-
 bool isAncestor(const std::vector<UiElement>& els, int maybe, int i) {
     for (int p = els[size_t(i)].parent; p >= 0; p = els[size_t(p)].parent)
         if (p == maybe) return true;
@@ -61,23 +46,17 @@ bool inButton(const std::vector<UiElement>& els, int i) {
 
 // What is wrong with the screen as laid out at `s`, one line a fault.
 std::vector<std::string> faults(Engine& engine, const Size& s) {
-    auto els = layoutCanvas(engine, CanvasMetrics::fit(float(s.w), float(s.h)));
+    CanvasMetrics metrics = CanvasMetrics::fit(float(s.w), float(s.h));
+    auto els = layoutCanvas(engine, metrics);
     std::vector<std::string> out;
     // The top layer: the last modal dialog or full-window cover and what is drawn after it.
-    int top = 0;
-    for (size_t i = 0; i < els.size(); ++i) {
-        const UiElement& e = els[i];
-        bool cover = e.image && e.image->visible && e.image->raycastTarget &&
-                     e.width >= float(s.w) && e.height >= float(s.h);
-        if (e.modal || cover) top = int(i);
-    }
-    for (int i = top; i < int(els.size()); ++i) {
+    for (int i = topLayer(els, metrics); i < int(els.size()); ++i) {
         const UiElement& e = els[size_t(i)];
         std::string name = e.object->path();
         bool control = (e.button && e.button->interactable) || e.input;
         bool text = e.label && !e.label->text.empty() && !inButton(els, i);
         if (!control && !text) continue;
-        if (!inside(e, s)) {
+        if (!wholeOnScreen(e, metrics)) {
             std::ostringstream o;
             o << name << " reaches out of the window: centre " << e.x << "," << e.y << " size "
               << e.width << "x" << e.height;
@@ -286,7 +265,7 @@ class EveryScreen : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(EveryScreen, FitsEveryWindowShape) {
     const Screen& screen = screens()[GetParam()];
-    GameplayWorld w(1, 60, quickSdks());
+    GameplayWorld w(1, 60, cs::test::quickSdks());
     screen.open(w);
     for (const Size& s : kSizes) {
         for (const std::string& f : faults(w.engine(), s))
