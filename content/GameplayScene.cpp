@@ -207,10 +207,11 @@ void buildGameplayScene(Engine& e, int environment) {
         auto d = ui::modal(panel(e, cv, name, {}, false));
         rect(d, {1000, 620, 0});
         label(e, d.get(), "Title", title, {0, 220, 0}, 96);
-        float x = -280.0f * (static_cast<float>(controls.size()) - 1) / 2;
+        // Spaced for the finger-sized buttons of a phone, with a gap between them.
+        float x = -330.0f * (static_cast<float>(controls.size()) - 1) / 2;
         for (const Control& k : controls) {
-            button(e, d.get(), k.name, k.text, {x, -200, 0})->addAction(c, k.operation);
-            x += 280;
+            button(e, d.get(), k.name, k.text, {x, -225, 0})->addAction(c, k.operation);
+            x += 330;
         }
         return d;
     };
@@ -226,7 +227,7 @@ void buildGameplayScene(Engine& e, int environment) {
                                 {"RestartButton", "REPLAY", "restartGame"},
                                 {"NextButton", "NEXT", "next"}});
     c->totalCoinsEarned = label(e, c->completeScreen.get(), "Coins", "0", {0, 40, 0}, 80);
-    offerButton(e, c->completeScreen.get(), "DoubleRewardButton", "DOUBLE IT", {0, -90, 0}, 1);
+    offerButton(e, c->completeScreen.get(), "DoubleRewardButton", "DOUBLE IT", {0, -85, 0}, 1);
     // The reward counts up beside its coin.
     coinAmount(e, c->totalCoinsEarned->gameObject(), {-70, 40, 0}, 84, true);
     c->drawScreen = dialog("DrawPanel", "DRAW",

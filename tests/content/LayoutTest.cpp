@@ -65,6 +65,16 @@ std::vector<std::string> faults(Engine& engine, const Size& s) {
         }
         if (control && std::min(e.width, e.height) < CanvasMetrics::kMinControlPoints - 0.5f)
             out.push_back(name + " is smaller than a finger");
+        // Two controls side by side need a gap, or a finger meant for one lands on both.
+        if (control)
+            for (int j = i + 1; j < int(els.size()); ++j) {
+                const UiElement& o = els[size_t(j)];
+                bool other = (o.button && o.button->interactable) || o.input;
+                if (other && !isAncestor(els, i, j) &&
+                    std::abs(o.x - e.x) < (o.width + e.width) / 2 + 2 &&
+                    std::abs(o.y - e.y) < (o.height + e.height) / 2 + 2)
+                    out.push_back(name + " touches " + o.object->path());
+            }
         // Samples over the element: its centre and towards its corners.
         for (auto [fx, fy] :
              {std::pair{0.f, 0.f}, {-0.4f, -0.4f}, {0.4f, -0.4f}, {-0.4f, 0.4f}, {0.4f, 0.4f}}) {
