@@ -154,6 +154,18 @@ void walk(GameObject& g, float px, float py, float scale, int parent, float plan
                 break;
             }
     }
+    // A dialog keeps whole inside the window and below a banner: too big, it shrinks; reaching
+    // under the banner, it moves down. A backdrop bigger than the frame is meant to cover all.
+    bool modal = g.getComponent<Modal>() != nullptr;
+    if (modal && w > 0 && h > 0 && (w < kRefW || h < kRefH)) {
+        float inset = std::max(0.0f, m.topInset) * m.scale;
+        float wide = w * e.scale, tall = h * scale * ls.y;
+        float fit = std::min({1.0f, m.width * 0.98f / wide, (m.height - inset) * 0.98f / tall});
+        e.scale *= fit;
+        scale *= fit;
+        float half = tall * fit / 2;
+        if (e.y - half < inset) e.y = std::min(inset + half, m.height - half);
+    }
     e.width = w * e.scale;
     e.height = h * scale * ls.y;
     // A control too small for a finger grows about its centre, with what it holds.
@@ -162,7 +174,7 @@ void walk(GameObject& g, float px, float py, float scale, int parent, float plan
         float grow = m.minControl / least;
         e.scale *= grow, e.width *= grow, e.height *= grow;
     }
-    e.modal = g.getComponent<Modal>() != nullptr;
+    e.modal = modal;
     if (e.label) e.textSize = fittedTextSize(e, ownSize.x > 0, out);
     bool drawn = e.image || e.label || e.button || e.input;
     if (drawn) out.push_back(e);

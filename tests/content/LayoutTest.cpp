@@ -50,7 +50,21 @@ std::vector<std::string> faults(Engine& engine, const Size& s) {
     auto els = layoutCanvas(engine, metrics);
     std::vector<std::string> out;
     // The top layer: the last modal dialog or full-window cover and what is drawn after it.
-    for (int i = topLayer(els, metrics); i < int(els.size()); ++i) {
+    int top = topLayer(els, metrics);
+    // A dialog on top lies whole in the window, and nothing outside it (a banner) draws over it.
+    if (const UiElement& d = els[size_t(top)]; d.modal && d.width < float(s.w)) {
+        if (!wholeOnScreen(d, metrics))
+            out.push_back(d.object->path() + " reaches out of the window");
+        for (int j = top + 1; j < int(els.size()); ++j) {
+            const UiElement& o = els[size_t(j)];
+            bool solid = o.button || (o.image && o.image->visible && o.image->raycastTarget);
+            if (solid && !isAncestor(els, top, j) &&
+                std::abs(o.x - d.x) < (o.width + d.width) / 2 &&
+                std::abs(o.y - d.y) < (o.height + d.height) / 2)
+                out.push_back(d.object->path() + " is under " + o.object->path());
+        }
+    }
+    for (int i = top; i < int(els.size()); ++i) {
         const UiElement& e = els[size_t(i)];
         std::string name = e.object->path();
         bool control = (e.button && e.button->interactable) || e.input;
