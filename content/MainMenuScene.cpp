@@ -271,9 +271,13 @@ void buildMainMenuScene(Engine& e) {
 
     auto levelSelection = ui::modal(ui.panel(cv, "LevelSelection", {}, false));
     m->levelSelection = levelSelection;
-    ui.label(levelSelection.get(), "Title", "SELECT A LEVEL", {0, 380, 0}, 72);
+    // A portrait window has the levels in two columns.
+    ui::rect(
+        ui.label(levelSelection.get(), "Title", "SELECT A LEVEL", {0, 380, 0}, 72)->gameObject(),
+        {})
+        ->portraitOffset = {0, 50, 0};
     auto levelPanelSwitch = ui.closer(*levelSelection);
-    ui::rect(levelSelection, {1560, 880, 0});
+    ui::rect(levelSelection, {1560, 880, 0})->portraitSize = {1000, 1040, 0};
     auto buttons = ui.group(levelSelection.get(), "LevelButtons", true);
     m->levelsParent = buttons;
     const char* kinds[] = {"FREE KICK", "VERSUS", "VERSUS", "FREE KICK", "VERSUS", "VERSUS"};
@@ -291,7 +295,8 @@ void buildMainMenuScene(Engine& e) {
         button->addAction(m, "selectLevel", OpArg{int32_t{i}});
         // The level panel makes way for the table panel or the name error it leads to.
         button->addAction(levelPanelSwitch, "SetActive", OpArg{false});
-        ui::rect(b, {320, 220, 0});
+        Vec3 portraitAt{-220.0f + 440.0f * float(i % 2), 220.0f - 260.0f * float(i / 2), 0};
+        ui::rect(b, {320, 220, 0})->portraitOffset = portraitAt - at;
         m->Levels.push_back(b);
     }
     ui::rect(ui.button(levelSelection.get(), "BackButton", "BACK", {-760, -440, 0},
