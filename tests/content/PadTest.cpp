@@ -30,6 +30,11 @@ struct Pad : ::testing::Test {
         w.engine().removeSystem(&input);
         UiState::instance() = {};
     }
+    void SetUp() override {
+#ifdef __EMSCRIPTEN__
+        GTEST_SKIP() << "a browser's gamepads come through the page, not SDL's virtual joystick";
+#endif
+    }
     void plugIn() {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -67,7 +72,9 @@ struct Pad : ::testing::Test {
         SDL_JoystickSetVirtualButton(joystick, b, 0);
         frames(2);
     }
-    bool paused() { return w.controller().pauseScreen->activeSelf(); }
+    bool paused() {
+        return w.controller().pauseScreen->activeSelf();
+    }
 
     GameplayWorld w;
     SdlInput input;
