@@ -45,10 +45,8 @@ Ref<SoundSource> sound(Engine& e, GameObject* parent, const std::string& name,
 
 }  // namespace
 
-void buildGameplayScene(Engine& e, int environment) {
-    std::vector<Ref<GameObject>> levels = environment == 1   ? buildPoolHall(e)
-                                          : environment == 2 ? buildArcade(e)
-                                                             : buildClubRoom(e);
+void buildGameplayScene(Engine& e, const Arena& arena) {
+    std::vector<Ref<GameObject>> levels = arena.build(e);
 
     auto cameraObject = e.createObject("Main Camera");
     cameraObject->setTag("MainCamera");

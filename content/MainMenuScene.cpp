@@ -1,8 +1,10 @@
 #include "content/MainMenuScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/AdsSetup.h"
+#include "content/Arenas.h"
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
 #include "content/Lighting.h"
@@ -309,20 +311,29 @@ void buildMainMenuScene(Engine& e) {
     ui::rect(ui.label(environments.get(), "Title", "CHOOSE A TABLE", {0, 330, 0}, 72)->gameObject(),
              {})
         ->portraitOffset = {0, 340, 0};
-    const char* tables[] = {"CLUB ROOM", "POOL HALL", "ARCADE"};
-    const char* pictures[] = {"table-club", "table-pool", "table-arcade"};
-    for (int i = 0; i < 3; ++i) {
-        // The table as seen from above is the button, its name on a plate underneath; a
-        // portrait window stacks the three.
-        auto b = ui.panel(environments.get(), "Environment" + std::to_string(i),
-                          {-520.0f + 520.0f * static_cast<float>(i), 110, 0}, true, pictures[i]);
+    // One button a table, centred in a row; more than three share the panel's width (the outer
+    // ones at most 540 from the middle), their pictures shrunk to fit. A portrait window
+    // stacks them in a column instead.
+    const auto tables = arenas();
+    const float count = static_cast<float>(tables.size());
+    const float spacing = count > 1 ? std::min(520.0f, 1080.0f / (count - 1)) : 0.0f;
+    const float pitch = count > 1 ? std::min(360.0f, 1080.0f / (count - 1)) : 0.0f;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const int32_t index = static_cast<int32_t>(i);
+        const float k = static_cast<float>(i) - (count - 1) / 2;
+        // The table as seen from above is the button, its name on a plate underneath.
+        Vec3 at{spacing * k, 110, 0}, portraitAt{0, 30 - pitch * k, 0};
+        auto b = ui.panel(environments.get(), "Environment" + std::to_string(i), at, true,
+                          tables[i].picture);
         auto press = b->addComponent<Button>();
         press->addAction(m, "PlayButtonClickSound");
-        press->addAction(m, "SelectEnvironment", OpArg{int32_t{i}});
-        ui::rect(b, {})->portraitOffset = {520.0f - 520.0f * static_cast<float>(i),
-                                           330 - 360.0f * static_cast<float>(i), 0};
+        press->addAction(m, "SelectEnvironment", OpArg{index});
+        auto box = ui::rect(b, {});
+        if (spacing < 400) box->size = {spacing - 16, (spacing - 16) * 240 / 384, 0};
+        if (pitch < 360) box->portraitSize = {(pitch - 160) * 384 / 240, pitch - 160, 0};
+        box->portraitOffset = portraitAt - at;
         auto plate = ui.panel(b.get(), "Plate", {0, -150, 0}, true, "button");
-        ui.label(plate.get(), "Label", tables[i], {}, 40);
+        ui.label(plate.get(), "Label", tables[i].label, {}, 40);
     }
     ui::rect(ui.button(environments.get(), "BackButton", "BACK", {0, -300, 0},
                        "BackFromEnvironmentSelection", {}, g)

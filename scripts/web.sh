@@ -253,13 +253,14 @@ build_gtest() {
 
 # Header-only libraries straight from their Debian packages.
 link_headers() {
-    for h in glm stb tweeny; do ln -sfn "/usr/include/$h" "$prefix/include/$h"; done
+    for h in glm stb tweeny toml++; do ln -sfn "/usr/include/$h" "$prefix/include/$h"; done
     # The renderer's GL calls are all OpenGL ES 3.0 ones; WebGL2 serves them without a loader.
     write_pc epoxy "-I$root/platform/web/gles" ""
 }
 
 start=$SECONDS
-step headers link_headers
+# Cheap, and run every time so a header added later reaches an existing deps folder.
+link_headers
 step sdl2 build_sdl2
 step sdl2-mixer build_sdl2_mixer
 step bullet build_bullet

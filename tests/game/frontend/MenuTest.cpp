@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/Arenas.h"
 #include "game/frontend/ButtonPop.h"
 #include "game/frontend/DailyRewardHandler.h"
 #include "game/frontend/LoadingImageBar.h"
@@ -84,7 +85,8 @@ TEST_F(Menu, LevelSelectionAlwaysUnlocksTheFirstTwoButtons) {
 }
 
 TEST(MenuCases, EnvironmentsMapToTheirScenes) {
-    for (int env : {0, 1, 2, 3, -1}) {
+    const int arenas = static_cast<int>(content::arenas().size());
+    for (int env = -1; env <= arenas; ++env) {
         GameplayWorld fresh;
         fresh.engine().boot(0);
         fresh.frames(1);
@@ -92,7 +94,7 @@ TEST(MenuCases, EnvironmentsMapToTheirScenes) {
         EXPECT_TRUE(MainMenuScriptHandler::mmsh->loadingImage->activeSelf());
         EXPECT_EQ(SoundManager::_SoundManager->musicSource->clip, "gameplay-music");
         fresh.frames(1);
-        EXPECT_EQ(fresh.engine().activeSceneIndex(), env >= 0 && env <= 2 ? env + 1 : 0) << env;
+        EXPECT_EQ(fresh.engine().activeSceneIndex(), env >= 0 && env < arenas ? env + 1 : 0) << env;
         EXPECT_EQ(fresh.prefs().getInt("SelectedEnvironment"), env);
     }
 }
