@@ -10,16 +10,19 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/OfflineSdks.h"
+#include "platform/ui/MenuNavigator.h"
 
 namespace cs {
 
 struct GameSession::Backends {
     Backends(Engine& e, OfflineSdkSettings sdkSettings)
-        : physics(e), nav(e), autopilot(e), sdks(e, std::move(sdkSettings)) {}
+        : physics(e), nav(e), autopilot(e), sdks(e, std::move(sdkSettings)), navigator(e) {}
     PhysicsWorld physics;
     NavMeshSystem nav;
     Autopilot autopilot;
     OfflineSdks sdks;
+    // After the SDKs: Escape answers an ad on screen before the menus behind it.
+    MenuNavigator navigator;
 };
 
 namespace {
@@ -60,6 +63,10 @@ GameSession::~GameSession() {
     // Objects leave the physics world and the navigation crowd before those go.
     engine_.shutdown();
     backends_.reset();
+}
+
+MenuNavigator& GameSession::navigator() {
+    return backends_->navigator;
 }
 
 Autopilot& GameSession::autopilot() {

@@ -8,6 +8,7 @@
 namespace cs {
 
 class Autopilot;
+class MenuNavigator;
 class OfflineSdks;
 class PhysicsWorld;
 
@@ -24,6 +25,7 @@ public:
     Engine& engine() { return engine_; }
     Autopilot& autopilot();
     OfflineSdks& sdks();
+    MenuNavigator& navigator();
     PhysicsWorld& physics();
 
     // Sets the velocity of the body on `object`; false when it has none.

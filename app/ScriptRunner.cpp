@@ -20,6 +20,7 @@
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasLayout.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextLabel.h"
 
@@ -151,15 +152,14 @@ struct ScriptRunner::State {
     // laid out at the screenshot size and asked of the same hit test as the pointer; empty
     // when they could.
     std::string unreachable(GameObject& g, bool input) {
-        auto els = layoutCanvas(
-            engine(), CanvasMetrics::fit(float(settings.shotWidth), float(settings.shotHeight)));
+        auto metrics = CanvasMetrics::fit(float(settings.shotWidth), float(settings.shotHeight));
+        auto els = layoutCanvas(engine(), metrics);
         int i = elementOf(els, g);
         if (i < 0 || (input ? els[size_t(i)].input == nullptr : els[size_t(i)].button == nullptr))
             return "is not drawn on a canvas";
         const UiElement& e = els[size_t(i)];
-        if (e.x < 0 || e.y < 0 || e.x >= float(settings.shotWidth) ||
-            e.y >= float(settings.shotHeight))
-            return "is off screen";
+        // All of it, as drawn: a control cut by the window edge is not one a player can trust.
+        if (!wholeOnScreen(e, metrics)) return "is off screen";
         int top = pointerTarget(els, e.x, e.y);
         if (top != i) return "is covered by " + els[size_t(top)].object->path();
         return {};
@@ -279,13 +279,17 @@ void ScriptRunner::State::setUpCommands() {
                          emit("scene: " + std::to_string(i) + " " + name);
                      });
                      session->autopilot().setEnabled(settings.autopilot);
+                     session->navigator().setWindowSize(float(settings.shotWidth),
+                                                        float(settings.shotHeight));
                      e.boot(index);
                  });
 }
 
 // ---- running, after boot
 void ScriptRunner::State::playCommands() {
-    const Param key = Param::choice("NAME", "key", {"Escape", "N"});
+    const Param key = Param::choice("NAME", "key",
+                                    {"Escape", "N", "Back", "Submit", "Next", "Previous", "MenuUp",
+                                     "MenuDown", "MenuLeft", "MenuRight"});
     commands.add("autopilot", Phase::AfterBoot, {Param::choice({"on", "off"})},
                  "lets the player's car drive itself, or not",
                  [this](const Args& a) { session->autopilot().setEnabled(a[1].text == "on"); });

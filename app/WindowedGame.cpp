@@ -23,6 +23,7 @@
 #include "platform/render/GlContext.h"
 #include "platform/render/RenderScale.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/MenuNavigator.h"
 
 #ifdef __EMSCRIPTEN__
 #include "app/WebHooks.h"
@@ -80,6 +81,7 @@ public:
         int w = 0, h = 0;
         context_.windowSize(w, h);
         input_.setWindowSize(float(w), float(h));
+        session_.navigator().setWindowSize(float(w), float(h));
         bool running = true;
         SDL_Event ev;
 #ifdef __EMSCRIPTEN__
@@ -122,7 +124,7 @@ public:
         engine.frame(dt);
         overlay_.draw(engine, float(dt));
         context_.swap();
-        return running;
+        return running && !engine.exitRequested();
     }
 
 private:

@@ -179,6 +179,8 @@ void touchStick(Engine& e, GameObject& stick, Vec3 anchor, const char* horizonta
     s->verticalAxis = verticalAxis;
     s->rightHalf = anchor.x > 0;
     s->knob = knob;
+    // A thumb rarely lands on the stick's centre: it steers from wherever it lands.
+    s->floating = true;
 }
 
 void coinAmount(Engine& e, GameObject& g, Vec3 at, float iconSize, bool after) {

@@ -50,6 +50,10 @@ Ref<GameObject> saveNotice(Engine& e, GameObject* canvas) {
     return g;
 }
 
+void cancelButtons(Engine& e, std::initializer_list<const char*> paths) {
+    for (const char* path : paths) e.findPath(path)->getComponent<Button>()->cancel = true;
+}
+
 Ref<UiRect> rect(GameObject& g, Vec3 size, Vec3 anchor) {
     auto r = g.addComponent<UiRect>();
     r->size = size;

@@ -207,7 +207,8 @@ Sequence GameplayScript_Handler::ReadySetGo() {
     auto label = readySet->getComponent<TextLabel>();
     if (label) label->text = "READY!";
     co_await wait(0.5);
-    readySet->setActive(true);
+    // The match may have ended meanwhile: no banner over its outcome.
+    if (!outcomeShown()) readySet->setActive(true);
     co_await wait(1);
     if (label) label->text = "GO!";
     readySet->setActive(false);
@@ -297,6 +298,17 @@ bool GameplayScript_Handler::dialogShown() const {
     return false;
 }
 
+bool GameplayScript_Handler::outcomeShown() const {
+    for (const auto* d : {&failedScreen, &completeScreen, &drawScreen})
+        if (*d && (*d)->activeInHierarchy()) return true;
+    return false;
+}
+
+void GameplayScript_Handler::hideCountDown() {
+    for (auto* d : {&image1, &image2, &image3, &readySet})
+        if (*d) (*d)->setActive(false);
+}
+
 bool GameplayScript_Handler::countingDown() const {
     for (const auto* d : {&image1, &image2, &image3, &readySet})
         if (*d && (*d)->activeInHierarchy()) return true;
@@ -344,7 +356,7 @@ void GameplayScript_Handler::onFocusChanged(bool focused) {
     // The player comes back to the pause panel, never to a match that ran on without them.
     if (focused || dialogShown()) return;
     if (pauseScreen && pauseScreen->activeInHierarchy()) return;
-    pauseGameDialoug();
+    openPausePanel();
 }
 
 void GameplayScript_Handler::finishRelocation() {
@@ -495,6 +507,7 @@ void GameplayScript_Handler::levelCompleteDialoug() {
     auto& mmsh = MainMenuScriptHandler::mmsh;
     addReward = mmsh.isSet() ? mmsh->CurrentMode : prefs.getInt(keys::SelectedLevel);
     if (completeScreen) completeScreen->setActive(true);
+    hideCountDown();
     if (auto analytics = GAScript::Instance())
         analytics->GA_Event_Call(GA_EventType::Complete, "Level Complete");
     int32_t selected = prefs.getInt(keys::SelectedLevel);
@@ -545,6 +558,7 @@ void GameplayScript_Handler::levelFailedDialoug() {
         sm->playLevelFailedSound();
     }
     if (failedScreen) failedScreen->setActive(true);
+    hideCountDown();
     if (auto analytics = GAScript::Instance())
         analytics->GA_Event_Call(GA_EventType::Fail, "Level Fail");
     engine().setTimeScale(0.01f);
@@ -554,6 +568,7 @@ void GameplayScript_Handler::levelFailedDialoug() {
 
 void GameplayScript_Handler::levelDrawDialoug() {
     if (drawScreen) drawScreen->setActive(true);
+    hideCountDown();
     engine().setTimeScale(0.01f);
     if (currentLevelModel && currentLevelModel->versusMode) currentLevelModel->DestroyAllAICars();
     schedule(&GameplayScript_Handler::showAds, 0.3);
@@ -592,10 +607,14 @@ void GameplayScript_Handler::home() {
 
 void GameplayScript_Handler::pauseGameDialoug() {
     click();
+    openPausePanel();
+    schedule(&GameplayScript_Handler::showAds, 0.3);
+}
+
+void GameplayScript_Handler::openPausePanel() {
     if (auto* sm = soundManager()) sm->pauseGameplaySound();
     if (pauseScreen) pauseScreen->setActive(true);
     engine().setTimeScale(0.01f);
-    schedule(&GameplayScript_Handler::showAds, 0.3);
 }
 
 void GameplayScript_Handler::resumeGameplay() {

@@ -124,4 +124,11 @@ private:
     void faceTowards(cs::GameObject& car, cs::Vec3 point);
     void setButtonsActive(bool active);
     void finishRelocation();
+    // The pause panel, its music pause and time scale, without the click or the interstitial
+    // the player's own pause brings: a window that lost focus did not ask for an ad.
+    void openPausePanel();
+    // The complete, failed or draw dialog is up.
+    bool outcomeShown() const;
+    // Takes the count-down numbers and the ready banner off the screen.
+    void hideCountDown();
 };

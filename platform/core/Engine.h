@@ -186,6 +186,9 @@ public:
 
     // Runs the quit hooks of every live component.
     void quit();
+    // The player asked to leave the game; the loop that runs it closes it after this frame.
+    void requestExit() { exitRequested_ = true; }
+    bool exitRequested() const { return exitRequested_; }
     // Quits and destroys every object now, while the backends still exist; the destructor
     // does it otherwise.
     void shutdown();
@@ -255,6 +258,7 @@ private:
     std::optional<int> requestedScene_;
     std::function<void(int, const std::string&)> sceneLoaded_;
     bool quitting_ = false;
+    bool exitRequested_ = false;
     bool focused_ = true;
     bool suspended_ = false;
     bool tornDown_ = false;

@@ -27,6 +27,11 @@ public:
     // Called by the engine at step 2 of every frame.
     void beginFrame();
 
+    // The player's last press was a touch (true) or a key, mouse button or pad (false): what
+    // the game should name when it explains the controls.
+    bool touchFirst() const { return touchFirst_; }
+    void setTouchFirst(bool touch) { touchFirst_ = touch; }
+
 private:
     struct KeyState {
         bool held = false, down = false, up = false;
@@ -34,6 +39,7 @@ private:
     };
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, KeyState, std::less<>> keys_;
+    bool touchFirst_ = false;
 };
 
 }  // namespace cs

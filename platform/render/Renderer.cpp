@@ -841,8 +841,18 @@ struct Renderer::Impl {
         batch.clear();
         batchTex = 0;
         UiState& ui = UiState::instance();
-        for (const UiElement& el : els) {
-            float z = el.planeDistance > 0 && proj ? planeDepth(*proj, el.planeDistance) : 0;
+        // Controls draw over the scene even on a camera-space canvas: one hidden behind a 3D
+        // object would still take presses.
+        std::vector<char> control(els.size(), 0);
+        for (size_t i = 0; i < els.size(); ++i) {
+            const UiElement& el = els[i];
+            control[i] = el.button || el.input || (el.parent >= 0 && control[size_t(el.parent)]);
+        }
+        for (size_t i = 0; i < els.size(); ++i) {
+            const UiElement& el = els[i];
+            float z = el.planeDistance > 0 && proj && !control[i]
+                          ? planeDepth(*proj, el.planeDistance)
+                          : 0;
             if (z != quadZ) {
                 flush();
                 if (z != 0)
@@ -867,6 +877,13 @@ struct Renderer::Impl {
             // A modal dialog dims everything behind it, which it also keeps from the pointer.
             if (el.modal)
                 quad(whiteTex, false, 0, 0, float(w), float(h), 0, 0, 1, 1, {0, 0, 0, 0.45f});
+            // The control keys or a pad have moved to wears a bright ring and stands out.
+            if (ui.navigated.get() == el.object) {
+                float ring = std::max(3.0f, 8 * el.scale);
+                bw *= 1.04f, bh *= 1.04f;
+                quad(whiteTex, false, cx - bw / 2 - ring, cy - bh / 2 - ring, cx + bw / 2 + ring,
+                     cy + bh / 2 + ring, 0, 0, 1, 1, {1, 0.95f, 0.55f, 1});
+            }
             if (el.image && el.image->visible) {
                 Color c = el.image->color;
                 std::string name = el.image->picture;
@@ -928,7 +945,10 @@ void Renderer::render(Engine& engine) {
     context_.drawableSize(w, h);
     if (w <= 0 || h <= 0) return;
     impl_->pickWindowScale();
-    submit(engine, impl_->frontEnd.build(engine, w, h));
+    int ww = 0, wh = 0;
+    context_.windowSize(ww, wh);
+    float perPoint = ww > 0 ? float(w) / float(ww) : 1;
+    submit(engine, impl_->frontEnd.build(engine, w, h, perPoint));
 }
 
 void Renderer::setRenderScale(float scale) {

@@ -154,8 +154,9 @@ std::vector<StoredEvent> OfflineSdks::storedEvents() {
 
 void OfflineSdks::sampleInput(Engine& e) {
     // Escape answers the ad on screen, not the game behind it.
-    if (covered() && e.input().keyDown("Escape")) {
+    if (covered() && (e.input().keyDown("Escape") || e.input().keyDown("Back"))) {
         e.input().takeKeyDown("Escape");
+        e.input().takeKeyDown("Back");
         endCover(CoverEnding::Close);
     }
     if (covered() && cover_.countdown > 0 && !cover_.countdownDone &&

@@ -5,6 +5,7 @@
 namespace cs {
 
 class Button;
+class GameObject;
 class TextInput;
 
 // What the pointer is doing to the interface, shared by the input backend (which changes it)
@@ -13,6 +14,7 @@ struct UiState {
     Ref<Button> hovered;
     Ref<Button> pressed;
     Ref<TextInput> focused;
+    Ref<GameObject> navigated;  // the control keys and pads have moved to, drawn ringed
 
     static UiState& instance() {
         static UiState state;

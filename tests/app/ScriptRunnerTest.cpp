@@ -80,7 +80,9 @@ TEST(ScriptRunner, ScriptErrorsExitWithTwoAndNameTheLine) {
                   "line 2: 'maybe' is not true or false"},
              Case{"boot\nget MainMenuScriptHandler[3].CurrentMode",
                   "line 2: no live MainMenuScriptHandler[3]"},
-             Case{"boot\nkey Space", "line 2: unknown key Space (Escape, N)"},
+             Case{"boot\nkey Space",
+                  "line 2: unknown key Space (Escape, N, Back, Submit, Next, "
+                  "Previous, MenuUp, MenuDown, MenuLeft, MenuRight)"},
              Case{"boot\naxis Jump 1", "line 2: unknown axis Jump"},
              Case{"boot\nclick Canvas/SettingsDialog/BackButton",
                   "line 2: Canvas/SettingsDialog/BackButton is not active"},

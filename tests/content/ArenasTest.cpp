@@ -161,9 +161,10 @@ TEST(ArenaTable, EveryRowIsAMenuButtonWithItsOwnPicture) {
         const std::string path = "Canvas/EnvironmentPanel/Environment" + std::to_string(i);
         auto b = w.engine().findPath(path);
         ASSERT_TRUE(b);
-        EXPECT_EQ(w.engine().findPath(path + "/Label")->getComponent<TextLabel>()->text, a.label);
-        EXPECT_EQ(w.engine().findPath(path + "/Picture")->getComponent<Image>()->picture,
-                  a.picture);
+        // The table's picture is the button, its name on a plate beneath.
+        EXPECT_EQ(w.engine().findPath(path + "/Plate/Label")->getComponent<TextLabel>()->text,
+                  a.label);
+        EXPECT_EQ(b->getComponent<Image>()->picture, a.picture);
         const auto& calls = b->getComponent<Button>()->onClick;
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back().operation, "SelectEnvironment");

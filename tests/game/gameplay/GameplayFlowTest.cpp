@@ -292,4 +292,21 @@ TEST(ControlsHint, ShowsOnTheFirstLevelOfARunForAWhileAndNotAgain) {
     EXPECT_FALSE(w.engine().findPath("Canvas/ControlsHint")->activeSelf()) << "once a run";
 }
 
+// A phone player is told about the sticks and the boost button, never about keys.
+TEST(ControlsHint, NamesTheControlsOfTheDeviceLastUsed) {
+    for (bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "keys");
+        ControlsHint::forgetShown();
+        GameplayWorld w;
+        w.engine().input().setTouchFirst(touch);
+        w.bootLevelFromMenu(1);
+        w.frames(1);
+        EXPECT_EQ(w.engine().findPath("Canvas/ControlsHint/Touch")->activeInHierarchy(), touch);
+        EXPECT_EQ(w.engine().findPath("Canvas/ControlsHint/Keys")->activeInHierarchy(), !touch);
+        w.engine().input().setTouchFirst(!touch);  // the player switches mid-way
+        w.frames(1);
+        EXPECT_EQ(w.engine().findPath("Canvas/ControlsHint/Touch")->activeInHierarchy(), !touch);
+    }
+}
+
 }  // namespace

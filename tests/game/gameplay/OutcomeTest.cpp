@@ -281,6 +281,46 @@ TEST(Pause, OneInterstitialRequestPerSceneDueAfterThreeTenthsOfGameTime) {
     EXPECT_TRUE(c.displayAdOnce) << "due about 0.2 s after resuming";
 }
 
+// A goal just before the end starts the ready banner; the outcome dialog that follows hides
+// it, and it does not come back behind the dialog.
+TEST(Outcomes, DialogsHideTheReadyBanner) {
+    for (const char* dialog : {"complete", "failed", "draw"}) {
+        SCOPED_TRACE(dialog);
+        GameplayWorld w;
+        startLevel(w, 1);
+        auto& c = w.controller();
+        c.startSequence(c.ReadySetGo());
+        w.seconds(0.6);
+        ASSERT_TRUE(c.readySet->activeSelf());
+        std::string d = dialog;
+        if (d == "complete") c.levelCompleteDialoug();
+        if (d == "failed") c.levelFailedDialoug();
+        if (d == "draw") c.levelDrawDialoug();
+        EXPECT_FALSE(c.countingDown());
+        c.startSequence(c.ReadySetGo());
+        w.seconds(60);  // past the banner's half second even at a hundredth of the speed
+        EXPECT_FALSE(c.readySet->activeSelf());
+    }
+}
+
+// Only the player's own pause asks for an interstitial; one brought by the window losing focus
+// does not, and a later pause by the player still may.
+TEST(Pause, TheAutomaticPauseSchedulesNoInterstitial) {
+    GameplayWorld w;
+    startLevel(w, 1);
+    auto& c = w.controller();
+    w.engine().setFocus(false);
+    ASSERT_TRUE(c.pauseScreen->activeSelf());
+    w.seconds(40);  // 0.4 s of game time at a hundredth
+    w.engine().setFocus(true);
+    c.resumeGameplay();
+    w.seconds(1);
+    EXPECT_FALSE(c.displayAdOnce);
+    c.pauseGameDialoug();
+    w.seconds(31);
+    EXPECT_TRUE(c.displayAdOnce);
+}
+
 TEST(Services, OneBankAndOneSoundManagerAfterASecondMenuLoad) {
     GameplayWorld w;
     w.engine().boot(0);

@@ -13,18 +13,9 @@
 
 using namespace cs;
 using cs::test::GameplayWorld;
+using cs::test::quickSdks;
 
 namespace {
-
-// The offline SDKs with short delays: everything has loaded two seconds after boot.
-OfflineSdkSettings quickSdks() {
-    OfflineSdkSettings s;
-    s.adLatency = 0.5;
-    s.videoInitDelay = 0.5;
-    s.videoLatency = 0.5;
-    s.socialInitDelay = 0.25;
-    return s;
-}
 
 int countEvents(GameplayWorld& w, const std::string& name) {
     auto events = w.sdks().storedEvents();
