@@ -41,7 +41,16 @@ public:
         engine.addSystem(&renderer_);
         session_.autopilot().setEnabled(autopilot);
 #ifdef __EMSCRIPTEN__
-        installWebHooks(engine, context);
+        // A lost GL context pauses like a lost focus; given back, the GL resources are made
+        // again and the game draws on (page.js).
+        WebGraphicsHooks graphics;
+        graphics.lost = [this] { attention(false); };
+        graphics.restored = [this] {
+            renderer_.recreateGpuResources();
+            overlay_.recreateGpuResources();
+            attention(true);
+        };
+        installWebHooks(engine, context, std::move(graphics));
 #endif
         engine.boot(0);  // the main menu
 
@@ -87,6 +96,7 @@ public:
             }
             if (!overlay_.handleEvent(ev)) input_.handleEvent(engine, ev);
         }
+        context_.applyPixelBudget();
         if (minimised_) {
             // Nothing runs while out of sight, and the time away is not played on return.
             last_ = SDL_GetPerformanceCounter();

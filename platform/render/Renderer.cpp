@@ -896,6 +896,15 @@ Renderer::~Renderer() {
     impl_->release();
 }
 
+void Renderer::recreateGpuResources() {
+    context_.makeCurrent();
+    // The names of a context that was lost mean nothing to the one given back (and deleting
+    // them only draws errors): they are just forgotten then.
+    if (glIsTexture(impl_->whiteTex)) impl_->release();
+    impl_ = std::make_unique<Impl>();
+    impl_->init(context_.gles());
+}
+
 void Renderer::render(Engine& engine) {
     int w = 0, h = 0;
     context_.drawableSize(w, h);
