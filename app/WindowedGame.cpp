@@ -165,6 +165,7 @@ private:
 bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesystem::path& dataDir,
                  std::string& error) {
     GlContext::WindowSettings window;
+    window.title = "Car Soccer";  // also the page's title in a browser
     window.width = options.width;
     window.height = options.height;
     auto context = GlContext::create(window, error);
@@ -177,8 +178,13 @@ bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesyste
     else
         std::cout << "carsoccer: playing without sound (" << audioError << ")\n";
 
+    // Errors go to the error stream (a browser's console.error), the rest to the output
+    // (console.log).
     log::setSink([](LogLevel level, Subsystem, std::string_view text) {
-        std::cout << (level == LogLevel::Error ? "error: " : "log: ") << text << "\n";
+        if (level == LogLevel::Error)
+            std::cerr << "error: " << text << "\n";
+        else
+            std::cout << "log: " << text << "\n";
     });
     EngineOptions engineOptions;
     engineOptions.seed = options.seed;

@@ -17,7 +17,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const tools = process.env.CARSOCCER_WEB_TOOLS || __dirname;
+const tools = path.resolve(process.env.CARSOCCER_WEB_TOOLS || __dirname);
 const puppeteer = require(path.join(tools, 'node_modules', 'puppeteer-core'));
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
@@ -43,7 +43,7 @@ function serve(dir) {
             resolve({
                 url: m[1],
                 close: () => new Promise((done) => {
-                    if (child.exitCode !== null) return done();
+                    if (child.exitCode !== null || child.signalCode !== null) return done();
                     child.removeAllListeners('exit');
                     child.once('exit', () => done());
                     child.kill();
@@ -120,6 +120,7 @@ async function launch() {
         args,
         userDataDir: profile,
         protocolTimeout: 120000,
+        dumpio: !!process.env.SMOKE_DUMPIO,  // the browser's own output, when a run needs a look
     });
     return { browser, profile };
 }
@@ -135,7 +136,10 @@ async function openPage(browser, url, width, height, ratio = 1) {
     page.glWarnings = [];
     page.on('pageerror', (e) => page.errors.push(String(e)));
     page.on('console', (m) => {
-        if (m.type() === 'error') page.errors.push(m.text());
+        // The game logs a few diagnostics at error level by design; any other error fails.
+        if (m.type() === 'error' && !/^error: (Slected level : |Add Call Made|Called)/.test(m.text()))
+            page.errors.push(m.text());
+        if (m.type() === 'error' && m.text().startsWith('error: ')) page.gameErrors = true;
         // Chromium reports GL calls on objects a lost context took with it this way.
         if (m.text().startsWith('WebGL:')) page.glWarnings.push(m.text());
         fs.appendFileSync(consoleLog, m.text() + '\n');
@@ -302,10 +306,18 @@ async function checkInstallable(page) {
                 (wasm.decoded / 1e6).toFixed(2) + ' MB)');
 }
 
+// Closes the interstitial that shows after a level, if one comes within a few seconds.
+async function closeInterstitial(page) {
+    const close = await waitFor(page, 'an interstitial', 5,
+                                () => Module.carsoccerPage.locateButton('CLOSE')).catch(() => null);
+    if (close) await tap(page, 'CLOSE');
+}
+
 async function smoke(server) {
     const { browser, profile } = await launch();
+    let page = null;
     try {
-        let page = await openPage(browser, server.url, 1280, 720);
+        page = await openPage(browser, server.url, 1280, 720);
         console.log('smoke: first menu frame ' + page.loadMs + ' ms after navigation');
         if ((await page.evaluate(() => Module.carsoccerPage.sceneIndex())) !== 0)
             fail('the page did not open on the main menu');
@@ -375,24 +387,26 @@ async function smoke(server) {
         await menuReady(page);
         const offline = await page.evaluate(() => Module.carsoccerPage.savedString('team_name'));
         if (offline !== teamName) fail('offline team_name reads "' + offline + '"');
-        await tap(page, 'PLAY');
-        await tap(page, 'SELECT');
-        await tap(page, 'CAREER');
-        await tap(page, 'LEVELS');
-        await tap(page, '2');
-        await tap(page, 'CLUB ROOM');
-        await waitFor(page, 'a gameplay scene offline', 60,
-                      () => Module.carsoccerPage.sceneIndex() > 0);
+        await closeInterstitial(page);  // the return from a level asks for one
+        await startLevel(page);
         await sleep(3000);
         await page.screenshot({ path: path.join(buildDir, 'smoke-offline.png') });
         console.log('smoke: with the server gone the page loaded and a level started');
 
         if (page.errors.length) fail('the page reported errors:\n' + page.errors.join('\n'));
+        // The game's error lines reach console.error, its other lines console.log only.
+        const logged = fs.readFileSync(consoleLog, 'utf8');
+        if (!page.gameErrors || !logged.includes('\nlog: '))
+            fail('the game\'s log lines did not reach console.log and its errors console.error');
         // The game says so at start-up when it goes without sound or a window.
         const startup = fs.readFileSync(consoleLog, 'utf8').split('\n')
                             .filter((l) => l.startsWith('carsoccer:') || l.includes('font'));
         if (startup.length) fail('the game started short of something:\n' + startup.join('\n'));
         await page.close();
+    } catch (e) {
+        // What the page showed when the test gave up.
+        if (page) await page.screenshot({ path: path.join(buildDir, 'smoke-failed.png') }).catch(() => {});
+        throw e;
     } finally {
         await browser.close();
         fs.rmSync(profile, { recursive: true, force: true });
