@@ -29,7 +29,9 @@ TEST(PixelBudget, TheDevicesRatioIsCappedAtTwoAndTheBufferNearOnePointSixMegapix
         DrawingBuffer b = fitDrawingBuffer(c.w, c.h, c.device);
         EXPECT_EQ(b.width, c.wantW) << c.why;
         EXPECT_EQ(b.height, c.wantH) << c.why;
-        if (c.w > 0) EXPECT_NEAR(b.ratio, double(b.width) / c.w, 0.01) << c.why;
+        if (c.w > 0) {
+            EXPECT_NEAR(b.ratio, double(b.width) / c.w, 0.01) << c.why;
+        }
     }
 }
 
@@ -38,7 +40,9 @@ TEST(PixelBudget, AnAreaAboveOneCssPixelPerPixelNeverExceedsTheBudget) {
         for (double device : {1.25, 2.0, 3.0, 4.0}) {
             const double h = w * 0.5625;
             DrawingBuffer b = fitDrawingBuffer(w, h, device);
-            if (b.ratio > 1.0f) EXPECT_LE(double(b.width) * b.height, 1.6e6 * 1.002) << w;
+            if (b.ratio > 1.0f) {
+                EXPECT_LE(double(b.width) * b.height, 1.6e6 * 1.002) << w;
+            }
             EXPECT_LE(b.ratio, 2.0f);
             EXPECT_GE(b.width, int(w) - 1);
         }
