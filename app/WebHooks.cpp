@@ -18,6 +18,7 @@ namespace {
 
 Engine* hookedEngine = nullptr;
 GlContext* hookedContext = nullptr;
+WebGraphicsHooks hookedGraphics;
 
 // "x y width height" of the first laid-out element that `matches`, or "".
 template <class Match>
@@ -40,9 +41,10 @@ const char* locate(Match matches) {
 
 }  // namespace
 
-void installWebHooks(Engine& engine, GlContext& context) {
+void installWebHooks(Engine& engine, GlContext& context, WebGraphicsHooks graphics) {
     hookedEngine = &engine;
     hookedContext = &context;
+    hookedGraphics = std::move(graphics);
 }
 
 }  // namespace cs
@@ -69,6 +71,15 @@ EMSCRIPTEN_KEEPALIVE const char* carsoccer_locate_object(const char* path) {
     cs::Ref<cs::GameObject> object =
         cs::hookedEngine ? cs::hookedEngine->findPath(path) : cs::Ref<cs::GameObject>();
     return cs::locate([&](const cs::UiElement& el) { return object && el.object == object.get(); });
+}
+
+// The page's GL context was lost (the page has stopped the frames) and given back.
+EMSCRIPTEN_KEEPALIVE void carsoccer_graphics_lost() {
+    if (cs::hookedGraphics.lost) cs::hookedGraphics.lost();
+}
+
+EMSCRIPTEN_KEEPALIVE void carsoccer_graphics_restored() {
+    if (cs::hookedGraphics.restored) cs::hookedGraphics.restored();
 }
 
 // A saved string key as the game reads it, "" when unset.

@@ -53,7 +53,16 @@ public:
         engine.addSystem(&renderer_);
         session_.autopilot().setEnabled(autopilot);
 #ifdef __EMSCRIPTEN__
-        installWebHooks(engine, context);
+        // A lost GL context pauses like a lost focus; given back, the GL resources are made
+        // again and the game draws on (page.js).
+        WebGraphicsHooks graphics;
+        graphics.lost = [this] { attention(false); };
+        graphics.restored = [this] {
+            renderer_.recreateGpuResources();
+            overlay_.recreateGpuResources();
+            attention(true);
+        };
+        installWebHooks(engine, context, std::move(graphics));
 #endif
         engine.boot(0);  // the main menu
 
@@ -100,6 +109,7 @@ public:
             }
             if (!overlay_.handleEvent(ev)) input_.handleEvent(engine, ev);
         }
+        context_.applyPixelBudget();
         if (minimised_) {
             // Nothing runs while out of sight, and the time away is not played on return.
             last_ = SDL_GetPerformanceCounter();
@@ -186,6 +196,7 @@ std::optional<float> buildRenderScale(const Settings& settings) {
 bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesystem::path& dataDir,
                  std::string& error) {
     GlContext::WindowSettings window;
+    window.title = "Car Soccer";  // also the page's title in a browser
     window.width = options.width;
     window.height = options.height;
     auto context = GlContext::create(window, error);
@@ -198,8 +209,13 @@ bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesyste
     else
         std::cout << "carsoccer: playing without sound (" << audioError << ")\n";
 
+    // Errors go to the error stream (a browser's console.error), the rest to the output
+    // (console.log).
     log::setSink([](LogLevel level, Subsystem, std::string_view text) {
-        std::cout << (level == LogLevel::Error ? "error: " : "log: ") << text << "\n";
+        if (level == LogLevel::Error)
+            std::cerr << "error: " << text << "\n";
+        else
+            std::cout << "log: " << text << "\n";
     });
     EngineOptions engineOptions;
     engineOptions.seed = options.seed;

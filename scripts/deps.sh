@@ -10,14 +10,14 @@ packages=(
   libsqlite3-dev libstb-dev zlib1g-dev fonts-dejavu-core fonts-droid-fallback libglm-dev libimgui-dev
   libtomlplusplus-dev
   libgl1 libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev python3
 )
 case "${1:-}" in
   "") ;;
   web)
     packages=(
       build-essential emscripten cmake ninja-build pkg-config dpkg-dev xz-utils tcl
-      libtweeny-dev libglm-dev libstb-dev libtomlplusplus-dev fonts-dejavu-core libgtest-dev libgmock-dev
+      libtweeny-dev libglm-dev libstb-dev libtomlplusplus-dev fonts-dejavu-core libgtest-dev libgmock-dev python3
     )
     ;;
   web-test)

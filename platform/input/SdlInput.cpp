@@ -41,17 +41,27 @@ void stopTextEntry() {
 #endif
 }
 
+// Whether gamepads can be asked for. SDL's browser backend reads the page's Gamepad API
+// unchecked, which throws where there is none (node, where the web build's tests run).
+bool padsSupported() {
+#ifdef __EMSCRIPTEN__
+    return web::gamepadsAvailable();
+#else
+    return true;
+#endif
+}
+
 }  // namespace
 
 SdlInput::SdlInput() {
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (padsSupported()) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 SdlInput::~SdlInput() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
     stopTextEntry();
     UiState::instance() = {};
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (padsSupported()) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlInput::handleEvent(Engine& e, const SDL_Event& ev) {

@@ -1,6 +1,9 @@
 #include "platform/render/Renderer.h"
 
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -287,6 +290,7 @@ struct Renderer::Impl {
     Program lit, litCutout, depth, sprite;
     bool software = false;  // Mesa's llvmpipe or another CPU rasteriser
     float sceneScale = 1;   // of the 3D scene's size to the frame's
+    float pixelRatio = 1;   // frame pixels a window unit (a browser's capped device ratio)
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::map<std::string, GLuint, std::less<>> textures;
     struct Pic {
@@ -313,6 +317,15 @@ struct Renderer::Impl {
         gles = isGles;
         auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         std::string name = renderer ? renderer : "";
+#ifdef __EMSCRIPTEN__
+        // A browser names every GL "WebKit WebGL"; what really draws (SwiftShader, a GPU) is
+        // named behind the debug extension, where the browser offers it.
+        constexpr GLenum kUnmaskedRenderer = 0x9246;
+        if (emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                              "WEBGL_debug_renderer_info"))
+            if (auto* real = reinterpret_cast<const char*>(glGetString(kUnmaskedRenderer)))
+                name = real;
+#endif
         software = name.find("llvmpipe") != std::string::npos ||
                    name.find("softpipe") != std::string::npos ||
                    name.find("SwiftShader") != std::string::npos;
@@ -563,8 +576,11 @@ struct Renderer::Impl {
         ensureTarget(target, w, h, samples);
         // The 3D scene may be drawn smaller and stretched; the interface is drawn at full size
         // on top, so text and buttons stay sharp.
-        const int sw = std::max(1, int(std::lround(float(w) * sceneScale)));
-        const int sh = std::max(1, int(std::lround(float(h) * sceneScale)));
+        // A CPU rasteriser draws the scene at the same size whatever the pixel ratio: only the
+        // interface, drawn over it, gains from the denser frame.
+        const float scale = software ? sceneScale / std::max(1.0f, pixelRatio) : sceneScale;
+        const int sw = std::max(1, int(std::lround(float(w) * scale)));
+        const int sh = std::max(1, int(std::lround(float(h) * scale)));
         const bool scaled = sw < w || sh < h;
         if (scaled) ensureTarget(scene, sw, sh, samples);
         const Target& sceneTarget = scaled ? scene : target;
@@ -940,14 +956,25 @@ Renderer::~Renderer() {
     impl_->release();
 }
 
+void Renderer::recreateGpuResources() {
+    context_.makeCurrent();
+    // The names of a context that was lost mean nothing to the one given back (and deleting
+    // them only draws errors): they are just forgotten then.
+    if (glIsTexture(impl_->whiteTex)) impl_->release();
+    const float scale = impl_->renderScale;  // the player's setting outlives the GL names
+    impl_ = std::make_unique<Impl>();
+    impl_->init(context_.gles());
+    impl_->renderScale = scale;
+}
+
 void Renderer::render(Engine& engine) {
-    int w = 0, h = 0;
+    int w = 0, h = 0, windowW = 0, windowH = 0;
     context_.drawableSize(w, h);
     if (w <= 0 || h <= 0) return;
     impl_->pickWindowScale();
-    int ww = 0, wh = 0;
-    context_.windowSize(ww, wh);
-    float perPoint = ww > 0 ? float(w) / float(ww) : 1;
+    context_.windowSize(windowW, windowH);
+    const float perPoint = windowW > 0 ? float(w) / float(windowW) : 1.0f;
+    impl_->pixelRatio = perPoint;
     submit(engine, impl_->frontEnd.build(engine, w, h, perPoint));
 }
 

@@ -31,6 +31,10 @@ public:
     // Window pixel (y down) of a world point seen by the main camera at that size; false when
     // it is behind the camera or there is no camera.
     static bool project(Engine& engine, Vec3 world, int width, int height, float& x, float& y);
+    // Releases every GL resource and makes the lasting ones again; meshes, textures and
+    // pictures come back as frames use them. A browser's WebGL context that was lost comes
+    // back empty, and the game draws on after this.
+    void recreateGpuResources();
 
     int msaaSamples = 4;  // on GPUs; software rasterisers draw without
 
