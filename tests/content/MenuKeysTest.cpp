@@ -77,8 +77,10 @@ TEST_F(MenuKeys, EscapeAndBGoBackFromEveryPanelAndDialog) {
         {"name error", [] { menu().selectLevel(0); }, "Canvas/EnterNameError", "Canvas/MainMenu"},
         {"not enough coins", [] { garage().notEnoughCoins->setActive(true); },
          "Canvas/NotEnoughCoins", "Canvas/MainMenu"},
+#ifndef __EMSCRIPTEN__  // a web page cannot close its tab: no quit question there
         {"main menu", [] {}, "Canvas/MainMenu", "Canvas/QuitDialog"},
         {"leave?", [] {}, "Canvas/QuitDialog", "Canvas/MainMenu"},
+#endif
     };
     for (const char* back : {"Escape", "Back"}) {
         for (const Case& c : cases) {
@@ -121,6 +123,9 @@ TEST_F(MenuKeys, TabArrowsAndEnterWorkTheMainMenu) {
     EXPECT_EQ(focused().rfind("Canvas/DailyReward/DailyRewardWindow/", 0), 0u) << focused();
     key("Escape");
     EXPECT_FALSE(shows("Canvas/DailyReward/DailyRewardWindow"));
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a web page cannot close its tab: the main menu asks no quit question";
+#endif
     key("Escape");
     ASSERT_TRUE(shows("Canvas/QuitDialog"));
     key("MenuLeft");
