@@ -12,6 +12,7 @@ using console::Phase;
 void addAdCommands(console::CommandTable& table, std::function<OfflineSdks&()> sdks,
                    std::function<void(const std::string&)> print) {
     table.add("ad", Phase::AfterBoot, {Param::keyword({"finish", "skip", "fail", "close"})},
+              "ends the ad on screen: watched to its end, skipped, failed or closed",
               [sdks, print](const Args& a) {
                   const std::string& how = a[1].text;
                   const CoverEnding ending = how == "finish" ? CoverEnding::Finish
@@ -24,12 +25,14 @@ void addAdCommands(console::CommandTable& table, std::function<OfflineSdks&()> s
                   print("ad: " + how + " " + what);
               });
     table.add("ad", Phase::AfterBoot, {Param::keyword({"state"})},
+              "prints the state of every ad and the video SDK",
               [sdks, print](const Args&) { print("ads: " + sdks().describe()); });
-    table.add("ad", Phase::AfterBoot, {Param::keyword({"events"})}, [sdks, print](const Args&) {
-        for (const auto& e : sdks().storedEvents())
-            print("event: " + e.channel + " \"" + e.name + "\"" +
-                  (e.status.empty() ? "" : " " + e.status) + " " + e.parameters);
-    });
+    table.add("ad", Phase::AfterBoot, {Param::keyword({"events"})},
+              "prints the events table, one row a line", [sdks, print](const Args&) {
+                  for (const auto& e : sdks().storedEvents())
+                      print("event: " + e.channel + " \"" + e.name + "\"" +
+                            (e.status.empty() ? "" : " " + e.status) + " " + e.parameters);
+              });
 }
 
 }  // namespace cs

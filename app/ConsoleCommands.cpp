@@ -83,8 +83,9 @@ std::string CommandForm::usage() const {
 }
 
 CommandForm& CommandTable::add(std::string name, Phase phase, std::vector<Param> params,
-                               std::function<void(const Args&)> run) {
-    forms_.push_back({std::move(name), phase, std::move(params), std::move(run), {}});
+                               std::string about, std::function<void(const Args&)> run) {
+    forms_.push_back(
+        {std::move(name), phase, std::move(params), std::move(about), std::move(run), {}});
     return forms_.back();
 }
 

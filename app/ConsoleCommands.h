@@ -56,6 +56,7 @@ struct CommandForm {
     std::string name;
     Phase phase = Phase::Anywhere;
     std::vector<Param> params;
+    std::string about;  // one line: what the form does, as `help` lists it
     std::function<void(const Args&)> run;
     // Picks this form among others of the same name when it has no keyword; none: the fallback.
     std::function<bool(const std::vector<Word>&)> fits;
@@ -69,7 +70,7 @@ struct CommandForm {
 class CommandTable {
 public:
     // Adds a form; a name added again gets another form, told apart by a keyword or `fits`.
-    CommandForm& add(std::string name, Phase phase, std::vector<Param> params,
+    CommandForm& add(std::string name, Phase phase, std::vector<Param> params, std::string about,
                      std::function<void(const Args&)> run);
     // What a line of `name` that fits none of its forms is told; else the keywords are listed.
     void setMisfit(const std::string& name, std::string message);

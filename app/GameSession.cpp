@@ -11,17 +11,25 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/OfflineSdks.h"
+#include "platform/ui/MenuNavigator.h"
 
 namespace cs {
 
 struct GameSession::Backends {
     Backends(Engine& e, OfflineSdkSettings sdkSettings)
-        : physics(e), nav(e), autopilot(e), recorder(e), sdks(e, std::move(sdkSettings)) {}
+        : physics(e),
+          nav(e),
+          autopilot(e),
+          recorder(e),
+          sdks(e, std::move(sdkSettings)),
+          navigator(e) {}
     PhysicsWorld physics;
     NavMeshSystem nav;
     Autopilot autopilot;
     InputRecorder recorder;
     OfflineSdks sdks;
+    // After the SDKs: Escape answers an ad on screen before the menus behind it.
+    MenuNavigator navigator;
 };
 
 namespace {
@@ -40,6 +48,9 @@ GameSession::GameSession(EngineOptions options, PrefsStore& prefs,
     : engine_(options),
       backends_(std::make_unique<Backends>(engine_, sdkSettings(options, dataDir))) {
     engine_.setPrefs(&prefs);
+    // Baked navigation tiles are kept beside the saved keys, so a later start loads an arena
+    // without baking it again.
+    if (!dataDir.empty()) backends_->nav.setTileFolder(dataDir / "navmesh");
     // Headless runs see no network unless a script says so; a windowed game asks the device
     // unless the settings say "on" or "off".
     if (!options.headless) {
@@ -59,6 +70,10 @@ GameSession::~GameSession() {
     // Objects leave the physics world and the navigation crowd before those go.
     engine_.shutdown();
     backends_.reset();
+}
+
+MenuNavigator& GameSession::navigator() {
+    return backends_->navigator;
 }
 
 Autopilot& GameSession::autopilot() {

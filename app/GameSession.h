@@ -9,6 +9,7 @@ namespace cs {
 
 class Autopilot;
 class InputRecorder;
+class MenuNavigator;
 class OfflineSdks;
 class PhysicsWorld;
 
@@ -27,6 +28,7 @@ public:
     // Records every scene the session plays, so any match can be saved and played again.
     InputRecorder& recorder();
     OfflineSdks& sdks();
+    MenuNavigator& navigator();
     PhysicsWorld& physics();
 
     // Sets the velocity of the body on `object`; false when it has none.

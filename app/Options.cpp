@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/render/RenderScale.h"
+
 namespace cs {
 
 const char* usageText() {
@@ -16,6 +18,7 @@ const char* usageText() {
            "  --data-dir DIR    where saved data lives (default $XDG_DATA_HOME/carsoccer)\n"
            "  --autopilot       the player's car drives itself (demos and soak runs)\n"
            "  --size WxH        window and screenshot size (default 1280x720)\n"
+           "  --render-scale S  3D scene size as a share of the window's, 0.25 to 1, or auto\n"
            "  --help            show this text\n";
 }
 
@@ -67,6 +70,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 !number(v->substr(x + 1), o.height) || o.width < 16 || o.height < 16 ||
                 o.width > 8192 || o.height > 8192) {
                 error = "--size takes WIDTHxHEIGHT, each from 16 to 8192";
+                return std::nullopt;
+            }
+        } else if (a == "--render-scale") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.renderScale = parseRenderScale(*v);
+            if (!o.renderScale) {
+                error = "--render-scale takes a number from 0.25 to 1, or auto";
                 return std::nullopt;
             }
         } else if (a == "--fps") {

@@ -14,7 +14,8 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> replay;  // a match recording to play back
     bool autopilot = false;
-    int width = 1280, height = 720;  // --size: window and screenshot size
+    int width = 1280, height = 720;    // --size: window and screenshot size
+    std::optional<float> renderScale;  // --render-scale: 0.25 to 1, or 0 for the renderer's choice
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <type_traits>
 
 #include "app/AdConsole.h"
@@ -25,6 +26,7 @@
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasLayout.h"
+#include "platform/ui/MenuNavigator.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextLabel.h"
 
@@ -112,6 +114,9 @@ struct ScriptRunner::State : MatchHighlights::Host {
     std::unique_ptr<GameSession> session;
     std::unique_ptr<OffscreenRenderer> shots;  // made by the first screenshot
     log::Sink previousSink;
+    // Subsystems whose lines the transcript leaves out: play's lines move with every change of
+    // tuning and would bury the flow a reviewer reads.
+    std::set<Subsystem> hiddenLogs{Subsystem::Play};
     console::CommandTable commands;
     int line = 0;
     GoalWatch goals;
@@ -212,15 +217,14 @@ struct ScriptRunner::State : MatchHighlights::Host {
     // laid out at the screenshot size and asked of the same hit test as the pointer; empty
     // when they could.
     std::string unreachable(GameObject& g, bool input) {
-        auto els = layoutCanvas(
-            engine(), CanvasMetrics::fit(float(settings.shotWidth), float(settings.shotHeight)));
+        auto metrics = CanvasMetrics::fit(float(settings.shotWidth), float(settings.shotHeight));
+        auto els = layoutCanvas(engine(), metrics);
         int i = elementOf(els, g);
         if (i < 0 || (input ? els[size_t(i)].input == nullptr : els[size_t(i)].button == nullptr))
             return "is not drawn on a canvas";
         const UiElement& e = els[size_t(i)];
-        if (e.x < 0 || e.y < 0 || e.x >= float(settings.shotWidth) ||
-            e.y >= float(settings.shotHeight))
-            return "is off screen";
+        // All of it, as drawn: a control cut by the window edge is not one a player can trust.
+        if (!wholeOnScreen(e, metrics)) return "is off screen";
         int top = pointerTarget(els, e.x, e.y);
         if (top != i) return "is covered by " + els[size_t(top)].object->path();
         return {};
@@ -276,22 +280,29 @@ struct ScriptRunner::State : MatchHighlights::Host {
 
 // ---- set-up, before boot
 void ScriptRunner::State::setUpCommands() {
-    commands.add("seed", Phase::BeforeBoot, {Param::text("N")}, [this](const Args& a) {
-        auto v = console::parseInt(a[1].text);
-        if (!v || *v < 0) fail("seed must be a whole number >= 0");
-        settings.seed = static_cast<uint64_t>(*v);
-    });
-    commands.add("fps", Phase::BeforeBoot, {Param::integer("N")}, [this](const Args& a) {
-        int v = a.integer(1);
-        if (v < 1 || v > 1000) fail("fps must be 1 to 1000");
-        settings.fps = v;
-    });
-    commands.add("net", Phase::BeforeBoot, {Param::choice({"on", "off"})},
-                 [this](const Args& a) { network = a[1].text == "on"; });
+    commands.add("seed", Phase::BeforeBoot, {Param::text("N")},
+                 "seeds the one random source (default 1)", [this](const Args& a) {
+                     auto v = console::parseInt(a[1].text);
+                     if (!v || *v < 0) fail("seed must be a whole number >= 0");
+                     settings.seed = static_cast<uint64_t>(*v);
+                 });
+    commands.add("fps", Phase::BeforeBoot, {Param::integer("N")},
+                 "sets the headless frame rate (default 60)", [this](const Args& a) {
+                     int v = a.integer(1);
+                     if (v < 1 || v > 1000) fail("fps must be 1 to 1000");
+                     settings.fps = v;
+                 });
+    // The network may come and go while the game runs, as on a phone.
+    commands.add("net", Phase::Anywhere, {Param::choice({"on", "off"})},
+                 "lets the run see a network or not (default off), at any point of the script",
+                 [this](const Args& a) {
+                     network = a[1].text == "on";
+                     if (session) engine().setNetworkOverride(*network);
+                 });
     commands.add("prefs", Phase::BeforeBoot,
                  {Param::keyword({"set-int", "set-float", "set-string"}), Param::text("KEY"),
                   Param::text("VALUE")},
-                 [this](const Args& a) {
+                 "saves a key before the game starts", [this](const Args& a) {
                      const std::string& sub = a[1].text;
                      const std::string& key = a[2].text;
                      if (sub == "set-int")
@@ -302,7 +313,7 @@ void ScriptRunner::State::setUpCommands() {
                          prefs.setString(key, a[3].text);
                  });
     commands.add("prefs", Phase::Anywhere, {Param::keyword({"get"}), Param::text("KEY")},
-                 [this](const Args& a) {
+                 "prints a saved key", [this](const Args& a) {
                      const std::string& key = a[2].text;
                      auto v = prefs.get(key);
                      std::string shown = "<absent>";
@@ -318,6 +329,7 @@ void ScriptRunner::State::setUpCommands() {
                  });
     commands.setMisfit("prefs", "prefs takes set-int, set-float, set-string or get, and a key");
     commands.add("boot", Phase::BeforeBoot, {Param::integer("INDEX").orNothing()},
+                 "builds the scene of that build index (default 0); no frame has run",
                  [this](const Args& a) {
                      int index = a.size() > 1 ? a.integer(1) : 0;
                      EngineOptions options;
@@ -332,37 +344,48 @@ void ScriptRunner::State::setUpCommands() {
                      }
                      watchSession(*session);
                      session->autopilot().setEnabled(settings.autopilot);
+                     session->navigator().setWindowSize(float(settings.shotWidth),
+                                                        float(settings.shotHeight));
                      e.boot(index);
                  });
 }
 
 // ---- running, after boot
 void ScriptRunner::State::playCommands() {
-    const Param key = Param::choice("NAME", "key", {"Escape", "N"});
+    const Param key = Param::choice("NAME", "key",
+                                    {"Escape", "N", "Back", "Submit", "Next", "Previous", "MenuUp",
+                                     "MenuDown", "MenuLeft", "MenuRight"});
     commands.add("autopilot", Phase::AfterBoot, {Param::choice({"on", "off"})},
+                 "lets the player's car drive itself, or not",
                  [this](const Args& a) { session->autopilot().setEnabled(a[1].text == "on"); });
     // The same event the window sends when it loses or regains the player's attention.
     commands.add("focus", Phase::AfterBoot, {Param::choice({"lost", "gained"})},
+                 "the window loses or regains the player's attention",
                  [this](const Args& a) { engine().setFocus(a[1].text == "gained"); });
-    commands.add("frames", Phase::AfterBoot, {Param::integer("N")}, [this](const Args& a) {
-        const int n = a.integer(1);
-        if (n < 0 || n > kMaxFramesPerCommand)
-            fail("frames takes 0 to " + std::to_string(kMaxFramesPerCommand));
-        runFrames(n);
-    });
-    commands.add("wait", Phase::AfterBoot, {Param::number("SECONDS")}, [this](const Args& a) {
-        float secs = a.number(1);
-        if (secs < 0) fail("wait takes a time >= 0");
-        runFrames(framesOf("wait", secs));
-    });
-    commands.add("load", Phase::AfterBoot, {Param::integer("INDEX")}, [this](const Args& a) {
-        int index = a.integer(1);
-        if (!engine().hasScene(index)) fail("no scene with build index " + std::to_string(index));
-        engine().loadScene(index);
-    });
+    commands.add("frames", Phase::AfterBoot, {Param::integer("N")}, "runs N frames",
+                 [this](const Args& a) {
+                     const int n = a.integer(1);
+                     if (n < 0 || n > kMaxFramesPerCommand)
+                         fail("frames takes 0 to " + std::to_string(kMaxFramesPerCommand));
+                     runFrames(n);
+                 });
+    commands.add("wait", Phase::AfterBoot, {Param::number("SECONDS")},
+                 "runs the frames of that many seconds", [this](const Args& a) {
+                     float secs = a.number(1);
+                     if (secs < 0) fail("wait takes a time >= 0");
+                     runFrames(framesOf("wait", secs));
+                 });
+    commands.add("load", Phase::AfterBoot, {Param::integer("INDEX")},
+                 "loads the scene of that build index at the end of the next frame",
+                 [this](const Args& a) {
+                     int index = a.integer(1);
+                     if (!engine().hasScene(index))
+                         fail("no scene with build index " + std::to_string(index));
+                     engine().loadScene(index);
+                 });
     commands.add("call", Phase::AfterBoot,
                  {Param::text("TYPE[i].OPERATION"), Param::text("ARG").orNothing()},
-                 [this](const Args& a) {
+                 "runs an operation of a live component", [this](const Args& a) {
                      auto cw = parseComponentWord(a[1].text);
                      if (!cw || cw->member.empty()) fail("call takes TYPE[i].OPERATION");
                      const OperationInfo* op = cw->type->findOperation(cw->member);
@@ -390,35 +413,39 @@ void ScriptRunner::State::playCommands() {
                      }
                      op->invoke(*c, arg);
                  });
-    commands.add("click", Phase::AfterBoot, {Param::text("OBJECT")}, [this](const Args& a) {
-        auto g = object(a[1]);
-        if (!g->activeInHierarchy()) fail(a[1].text + " is not active");
-        auto b = g->getComponent<Button>();
-        if (!b) fail(a[1].text + " has no button");
-        if (!b->interactable) fail(a[1].text + " is not interactable");
-        if (auto why = unreachable(*g, false); !why.empty()) fail(a[1].text + " " + why);
-        b->press();
-    });
-    commands.add("tap", Phase::AfterBoot, {Param::text("\"LABEL\"")}, [this](const Args& a) {
-        const std::string& label = a[1].text;
-        // Later objects draw over earlier ones: the last match a player can reach is pressed.
-        std::vector<Ref<Button>> matches = buttonsReading(engine(), label);
-        if (matches.empty()) fail("no active button reads " + quote(label));
-        std::string why;
-        for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-            std::string reason = unreachable((*it)->gameObject(), false);
-            if (reason.empty()) {
-                if (!(*it)->interactable)
-                    fail("the button reading " + quote(label) + " is not interactable");
-                (*it)->press();
-                return;
+    commands.add("click", Phase::AfterBoot, {Param::text("OBJECT")},
+                 "presses a button at its centre, as a player would", [this](const Args& a) {
+                     auto g = object(a[1]);
+                     if (!g->activeInHierarchy()) fail(a[1].text + " is not active");
+                     auto b = g->getComponent<Button>();
+                     if (!b) fail(a[1].text + " has no button");
+                     if (!b->interactable) fail(a[1].text + " is not interactable");
+                     if (auto why = unreachable(*g, false); !why.empty())
+                         fail(a[1].text + " " + why);
+                     b->press();
+                 });
+    commands.add(
+        "tap", Phase::AfterBoot, {Param::text("\"LABEL\"")},
+        "presses the button that reads LABEL, as a player would", [this](const Args& a) {
+            const std::string& label = a[1].text;
+            // Later objects draw over earlier ones: the last match a player can reach is pressed.
+            std::vector<Ref<Button>> matches = buttonsReading(engine(), label);
+            if (matches.empty()) fail("no active button reads " + quote(label));
+            std::string why;
+            for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+                std::string reason = unreachable((*it)->gameObject(), false);
+                if (reason.empty()) {
+                    if (!(*it)->interactable)
+                        fail("the button reading " + quote(label) + " is not interactable");
+                    (*it)->press();
+                    return;
+                }
+                if (why.empty()) why = (*it)->gameObject().path() + " " + reason;
             }
-            if (why.empty()) why = (*it)->gameObject().path() + " " + reason;
-        }
-        fail("the button reading " + quote(label) + " cannot be reached: " + why);
-    });
+            fail("the button reading " + quote(label) + " cannot be reached: " + why);
+        });
     commands.add("type", Phase::AfterBoot, {Param::text("OBJECT"), Param::text("\"TEXT\"")},
-                 [this](const Args& a) {
+                 "types TEXT into a text input, as a player would", [this](const Args& a) {
                      auto g = object(a[1]);
                      auto input = g->getComponent<TextInput>();
                      if (!input) fail(a[1].text + " has no text input");
@@ -427,29 +454,32 @@ void ScriptRunner::State::playCommands() {
                          fail(a[1].text + " " + why);
                      input->setText(a[2].text);
                  });
-    commands.add("key", Phase::AfterBoot, {key}, [this](const Args& a) {
-        engine().input().pressKey(a[1].text);
-        engine().input().releaseKey(a[1].text);
-    });
-    commands.add("hold", Phase::AfterBoot, {key, Param::number("SECONDS")}, [this](const Args& a) {
-        float secs = a.number(2);
-        if (secs < 0) fail("hold takes a time >= 0");
-        const int64_t frames = framesOf("hold", secs);
-        engine().input().pressKey(a[1].text);
-        runFrames(frames);
-        engine().input().releaseKey(a[1].text);
-    });
+    commands.add("key", Phase::AfterBoot, {key}, "presses and releases a key",
+                 [this](const Args& a) {
+                     engine().input().pressKey(a[1].text);
+                     engine().input().releaseKey(a[1].text);
+                 });
+    commands.add("hold", Phase::AfterBoot, {key, Param::number("SECONDS")},
+                 "holds a key down while the frames of that many seconds run",
+                 [this](const Args& a) {
+                     float secs = a.number(2);
+                     if (secs < 0) fail("hold takes a time >= 0");
+                     const int64_t frames = framesOf("hold", secs);
+                     engine().input().pressKey(a[1].text);
+                     runFrames(frames);
+                     engine().input().releaseKey(a[1].text);
+                 });
     commands.add(
         "axis", Phase::AfterBoot,
         {Param::choice("NAME", "axis", {"Horizontal", "Vertical", "Horizontal2", "Vertical2"}),
          Param::number("VALUE")},
-        [this](const Args& a) {
+        "sets an axis, -1 to 1, until set again", [this](const Args& a) {
             float v = a.number(2);
             if (v < -1 || v > 1) fail("an axis value is -1 to 1");
             engine().input().setAxis(a[1].text, v);
         });
     commands.add("set", Phase::AfterBoot, {Param::text("TYPE[i].FIELD"), Param::text("VALUE")},
-                 [this](const Args& a) {
+                 "sets a number, bool or string field", [this](const Args& a) {
                      withFieldOf(a[1], "set takes TYPE[i].FIELD", [&](FieldRef f) {
                          std::visit(
                              [&](auto* p) {
@@ -464,7 +494,7 @@ void ScriptRunner::State::playCommands() {
                  });
     commands.add("place", Phase::AfterBoot,
                  {Param::text("OBJECT"), Param::keyword({"at"}), Param::text("OBJECT2")},
-                 [this](const Args& a) {
+                 "moves an object to where another is", [this](const Args& a) {
                      auto g = object(a[1]);
                      auto other = object(a[3]);
                      g->transform().setPosition(other->transform().position());
@@ -472,38 +502,41 @@ void ScriptRunner::State::playCommands() {
     commands.add(
         "place", Phase::AfterBoot,
         {Param::text("OBJECT"), Param::number("X"), Param::number("Y"), Param::number("Z")},
-        [this](const Args& a) {
+        "moves an object to a point", [this](const Args& a) {
             auto g = object(a[1]);
             g->transform().setPosition({a.number(2), a.number(3), a.number(4)});
         });
     commands.add(
         "push", Phase::AfterBoot,
         {Param::text("OBJECT"), Param::number("VX"), Param::number("VY"), Param::number("VZ")},
-        [this](const Args& a) {
+        "sets the velocity of an object's physics body", [this](const Args& a) {
             auto g = object(a[1]);
             if (!GameSession::setBodyVelocity(*g, {a.number(2), a.number(3), a.number(4)}))
                 fail(a[1].text + " has no physics body");
         });
-    commands.add("screenshot", Phase::AfterBoot, {Param::text("FILE")}, [this](const Args& a) {
-        if (!shots) shots = std::make_unique<OffscreenRenderer>();
-        std::string error;
-        if (!shots->screenshot(engine(), a[1].text, settings.shotWidth, settings.shotHeight, error))
-            fail("screenshot: " + error);
-        emit("screenshot: " + a[1].text + " " + std::to_string(settings.shotWidth) + "x" +
-             std::to_string(settings.shotHeight));
-    });
+    commands.add("screenshot", Phase::AfterBoot, {Param::text("FILE")},
+                 "draws the frame off screen at --size into a PNG file", [this](const Args& a) {
+                     if (!shots) shots = std::make_unique<OffscreenRenderer>();
+                     std::string error;
+                     if (!shots->screenshot(engine(), a[1].text, settings.shotWidth,
+                                            settings.shotHeight, error))
+                         fail("screenshot: " + error);
+                     emit("screenshot: " + a[1].text + " " + std::to_string(settings.shotWidth) +
+                          "x" + std::to_string(settings.shotHeight));
+                 });
     commands.add(
         "replay", Phase::AfterBoot, {Param::keyword({"save"}), Param::text("FILE")},
-        [this](const Args& a) {
+        "writes the recording of the scene in play so far to a file", [this](const Args& a) {
             const InputRecording& r = recording();
             std::string error;
             if (!saveRecording(r, a[2].text, error)) fail("replay save: " + error);
             emit("replay: saved " + a[2].text + ", " + std::to_string(r.frameCount()) + " frames");
         });
-    commands.add("replay", Phase::AfterBoot, {Param::keyword({"state"})}, [this](const Args&) {
-        const uint32_t n = recording().frameCount();
-        emit(replayStateLine(n, n, session->physics().stateHash()));
-    });
+    commands.add("replay", Phase::AfterBoot, {Param::keyword({"state"})},
+                 "prints the frames recorded and the physics state hash", [this](const Args&) {
+                     const uint32_t n = recording().frameCount();
+                     emit(replayStateLine(n, n, session->physics().stateHash()));
+                 });
     commands.setMisfit("replay", "replay takes save FILE or state");
     addAdCommands(
         commands, [this]() -> OfflineSdks& { return session->sdks(); },
@@ -512,27 +545,60 @@ void ScriptRunner::State::playCommands() {
 
 // ---- anywhere
 void ScriptRunner::State::queryCommands() {
+    commands.add("help", Phase::Anywhere, {Param::text("COMMAND").orNothing()},
+                 "lists the commands (or the forms of one) with what each does",
+                 [this](const Args& a) {
+                     const std::string only = a.size() > 1 ? a[1].text : "";
+                     size_t width = 0;
+                     for (const auto& f : commands.forms())
+                         if (only.empty() || f.name == only)
+                             width = std::max(width, f.usage().size());
+                     if (width == 0) fail("unknown command " + only);
+                     for (const auto& f : commands.forms())
+                         if (only.empty() || f.name == only) {
+                             std::string usage = f.usage();
+                             usage.resize(width, ' ');
+                             emit("help: " + usage + "  " + f.about);
+                         }
+                 });
     commands
-        .add("get", Phase::Anywhere, {Param::text("TYPE[i].FIELD")},
+        .add("get", Phase::Anywhere, {Param::text("TYPE[i].FIELD")}, "prints a field",
              [this](const Args& a) {
                  withFieldOf(a[1], {},
                              [&](FieldRef f) { emit(a[1].text + " = " + formatField(f)); });
              })
         .fits = [](const std::vector<Word>& w) { return w.size() > 1 && isFieldWord(w[1]); };
     commands.add("get", Phase::Anywhere, {Param::text("OBJECT")},
+                 "prints an object: its path, whether it is active, its position and text",
                  [this](const Args& a) { emit(console::describeObject(*object(a[1]))); });
-    commands.add("timescale", Phase::Anywhere, {}, [this](const Args&) {
-        emit("timescale = " + formatFloat(session ? engine().timeScale() : 1.0f));
-    });
-    commands.add("scene", Phase::Anywhere, {}, [this](const Args&) {
-        if (!session)
-            emit("scene = none");
-        else
-            emit("scene = " + std::to_string(engine().activeSceneIndex()) + " " +
-                 engine().activeSceneName());
-    });
-    commands.add("dump", Phase::Anywhere, {Param::text("OBJECT").orNothing()},
+    std::vector<std::string> tags;
+    for (Subsystem sub : log::subsystems()) tags.emplace_back(log::name(sub));
+    commands.add("log", Phase::Anywhere,
+                 {Param::choice("TAG", "subsystem", tags), Param::choice({"on", "off"})},
+                 "shows or hides the log lines of a subsystem (play's are hidden at first)",
                  [this](const Args& a) {
+                     for (Subsystem sub : log::subsystems()) {
+                         if (log::name(sub) != a[1].text) continue;
+                         if (a[2].text == "on")
+                             hiddenLogs.erase(sub);
+                         else
+                             hiddenLogs.insert(sub);
+                     }
+                 });
+    commands.add("timescale", Phase::Anywhere, {}, "prints the game time scale",
+                 [this](const Args&) {
+                     emit("timescale = " + formatFloat(session ? engine().timeScale() : 1.0f));
+                 });
+    commands.add("scene", Phase::Anywhere, {}, "prints the active scene's build index and name",
+                 [this](const Args&) {
+                     if (!session)
+                         emit("scene = none");
+                     else
+                         emit("scene = " + std::to_string(engine().activeSceneIndex()) + " " +
+                              engine().activeSceneName());
+                 });
+    commands.add("dump", Phase::Anywhere, {Param::text("OBJECT").orNothing()},
+                 "prints the tree of objects under OBJECT, else every root", [this](const Args& a) {
                      std::function<void(GameObject&, int)> show = [&](GameObject& g, int depth) {
                          std::string text(static_cast<size_t>(depth) * 2, ' ');
                          text += g.name() + " active=" + (g.activeSelf() ? "true" : "false") + " [";
@@ -557,7 +623,7 @@ void ScriptRunner::State::queryCommands() {
                  });
     commands.add("expect", Phase::Anywhere,
                  {Param::text("TYPE[i].FIELD"), Param::keyword({"=="}), Param::text("VALUE")},
-                 [this](const Args& a) {
+                 "fails the script unless the field holds VALUE", [this](const Args& a) {
                      const std::string& v = a[3].text;
                      withFieldOf(a[1], "expect ... == takes TYPE[i].FIELD", [&](FieldRef f) {
                          bool ok = std::visit(
@@ -579,6 +645,7 @@ void ScriptRunner::State::queryCommands() {
                  });
     commands.add("expect", Phase::Anywhere,
                  {Param::text("OBJECT"), Param::keyword({"active", "inactive"})},
+                 "fails the script unless the object is active (or inactive) in the hierarchy",
                  [this](const Args& a) {
                      auto g = object(a[1]);
                      bool want = a[2].text == "active";
@@ -588,7 +655,7 @@ void ScriptRunner::State::queryCommands() {
                  });
     commands.add("expect", Phase::Anywhere,
                  {Param::text("OBJECT"), Param::keyword({"text"}), Param::text("\"TEXT\"")},
-                 [this](const Args& a) {
+                 "fails the script unless the object's label reads TEXT", [this](const Args& a) {
                      auto g = object(a[1]);
                      auto l = g->getComponent<TextLabel>();
                      if (!l) fail(a[1].text + " has no text label");
@@ -596,8 +663,25 @@ void ScriptRunner::State::queryCommands() {
                          throw ExpectFailed{a[1].text + " text " + quote(a[3].text) + ", got " +
                                             quote(l->text)};
                  });
-    commands.setMisfit(
-        "expect", "expect takes FIELD == VALUE, OBJECT active|inactive or OBJECT text \"TEXT\"");
+    // Where play leaves an object depends on every bit of tuning; a script asks only whether it
+    // is near where it should be.
+    commands.add("expect", Phase::Anywhere,
+                 {Param::text("OBJECT"), Param::keyword({"near"}), Param::number("X"),
+                  Param::number("Y"), Param::number("Z"), Param::number("R")},
+                 "fails unless OBJECT is within R of the point X Y Z", [this](const Args& a) {
+                     auto g = object(a[1]);
+                     const Vec3 want{a.number(3), a.number(4), a.number(5)};
+                     const float r = a.number(6);
+                     if (r < 0) fail("expect ... near takes a distance >= 0");
+                     const Vec3 at = g->transform().position();
+                     if (distance(at, want) > r)
+                         throw ExpectFailed{a[1].text + " near " + console::formatVec(want) +
+                                            " within " + formatFloat(r) + ", got " +
+                                            console::formatVec(at)};
+                 });
+    commands.setMisfit("expect",
+                       "expect takes FIELD == VALUE, OBJECT active|inactive, OBJECT text "
+                       "\"TEXT\" or OBJECT near X Y Z R");
 }
 
 void ScriptRunner::State::registerCommands() {
@@ -610,7 +694,8 @@ ScriptRunner::ScriptRunner(PrefsStore& prefs, Settings settings, std::ostream& o
                            std::ostream& err)
     : s_(std::make_unique<State>(prefs, settings, out, err)) {
     s_->registerCommands();
-    s_->previousSink = log::setSink([this](LogLevel level, Subsystem, std::string_view text) {
+    s_->previousSink = log::setSink([this](LogLevel level, Subsystem from, std::string_view text) {
+        if (s_->hiddenLogs.count(from)) return;
         s_->emit((level == LogLevel::Error ? "error: " : "log: ") + std::string(text));
     });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/ui/TextLabel.h"
 
 namespace cs::console {
@@ -51,6 +52,10 @@ std::string escapeControls(std::string_view s) {
 std::string describeObject(const GameObject& object) {
     std::string s = object.path() + " active=" + (object.activeInHierarchy() ? "true" : "false") +
                     " position=" + formatVec(object.transform().position());
+    // Which way is up says whether a car is on its wheels; a ball's is only its spin, and
+    // interface and scenery objects never turn over.
+    if (object.getComponent<PhysicsBody>() && !object.compareTag("Balls"))
+        s += " up=" + formatVec(object.transform().rotation() * Vec3::up());
     if (auto label = object.getComponent<TextLabel>()) s += " text=" + quote(label->text);
     return s;
 }

@@ -21,6 +21,7 @@ namespace {
 Engine* hookedEngine = nullptr;
 GlContext* hookedContext = nullptr;
 std::function<const InputRecording*()> lastMatch;
+WebGraphicsHooks hookedGraphics;
 
 // "x y width height" of the first laid-out element that `matches`, or "".
 template <class Match>
@@ -47,9 +48,10 @@ void setLastMatchSource(std::function<const InputRecording*()> source) {
     lastMatch = std::move(source);
 }
 
-void installWebHooks(Engine& engine, GlContext& context) {
+void installWebHooks(Engine& engine, GlContext& context, WebGraphicsHooks graphics) {
     hookedEngine = &engine;
     hookedContext = &context;
+    hookedGraphics = std::move(graphics);
 }
 
 }  // namespace cs
@@ -87,6 +89,15 @@ EMSCRIPTEN_KEEPALIVE int carsoccer_save_last_match(const char* path) {
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     return ec ? 0 : int(size);
+}
+
+// The page's GL context was lost (the page has stopped the frames) and given back.
+EMSCRIPTEN_KEEPALIVE void carsoccer_graphics_lost() {
+    if (cs::hookedGraphics.lost) cs::hookedGraphics.lost();
+}
+
+EMSCRIPTEN_KEEPALIVE void carsoccer_graphics_restored() {
+    if (cs::hookedGraphics.restored) cs::hookedGraphics.restored();
 }
 
 // A saved string key as the game reads it, "" when unset.

@@ -4,25 +4,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
 #include "app/HighlightReel.h"
 #include "app/Options.h"
 #include "app/Replays.h"
+#include "game/frontend/RenderScaleToggle.h"
 #include "game/gameplay/MatchHighlights.h"
 #include "platform/audio/MixerAudio.h"
 #include "platform/core/Log.h"
+#include "platform/core/PrefsStore.h"
 #include "platform/device/Display.h"
+#include "platform/device/Settings.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/SdlInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/GlContext.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/MenuNavigator.h"
 
 #ifdef __EMSCRIPTEN__
 #include "app/WebHooks.h"
@@ -42,13 +49,16 @@ namespace {
 class WindowedLoop final : public MatchHighlights::Host {
 public:
     WindowedLoop(GlContext& context, MixerAudio* audio, const EngineOptions& options,
-                 PrefsStore& prefs, const std::filesystem::path& dataDir, bool autopilot)
+                 PrefsStore& prefs, const std::filesystem::path& dataDir, bool autopilot,
+                 std::optional<float> fixedScale, float buildScale)
         : context_(context),
           audio_(audio),
           options_(options),
           prefs_(prefs),
           dataDir_(dataDir),
           autopilot_(autopilot),
+          fixedScale_(fixedScale),
+          buildScale_(buildScale),
           overlay_(context) {
         attach(std::make_unique<GameSession>(options, prefs, dataDir));
         session_->engine().boot(0);  // the main menu
@@ -80,6 +90,7 @@ public:
         int w = 0, h = 0;
         context_.windowSize(w, h);
         input_->setWindowSize(float(w), float(h));
+        session_->navigator().setWindowSize(float(w), float(h));
         bool running = true;
         SDL_Event ev;
 #ifdef __EMSCRIPTEN__
@@ -99,6 +110,7 @@ public:
             }
             if (!overlay_.handleEvent(ev)) input_->handleEvent(engine, ev);
         }
+        context_.applyPixelBudget();
         if (minimised_) {
             // Nothing runs while out of sight, and the time away is not played on return.
             last_ = SDL_GetPerformanceCounter();
@@ -110,11 +122,12 @@ public:
             return running;
         }
         double dt = frameTime();
+        applyRenderScale();
         engine.frame(dt);
         goals_.afterFrame(session_->recorder().current());
         overlay_.draw(engine, float(dt));
         context_.swap();
-        return running;
+        return running && !engine.exitRequested();
     }
 
     // The recording of the last match (the scene in play when it is one), for the page to
@@ -169,7 +182,17 @@ private:
         engine.addSystem(renderer_.get());
         session_->autopilot().setEnabled(autopilot_);
 #ifdef __EMSCRIPTEN__
-        installWebHooks(engine, context_);
+        // A lost GL context pauses like a lost focus; given back, the GL resources are made
+        // again and the game draws on (page.js). The renderer of the moment: the highlights
+        // swap it with the session.
+        WebGraphicsHooks graphics;
+        graphics.lost = [this] { attention(false); };
+        graphics.restored = [this] {
+            if (renderer_) renderer_->recreateGpuResources();
+            overlay_.recreateGpuResources();
+            attention(true);
+        };
+        installWebHooks(engine, context_, std::move(graphics));
         setLastMatchSource([this] { return lastMatch(); });
 #endif
     }
@@ -227,11 +250,20 @@ private:
             return running;
         }
         Engine& engine = reel_->engine();
+        applyRenderScale();
         drawFrom(engine, reel_->cameraPosition(), reel_->cameraRotation(),
                  [&] { renderer_->render(engine); });
         overlay_.draw(engine, float(dt));
         context_.swap();
         return running;
+    }
+
+    void applyRenderScale() {
+        // The command line or the environment hold the scale for the run; otherwise the
+        // settings panel's saved choice, else the build's.
+        renderer_->setRenderScale(fixedScale_
+                                      ? *fixedScale_
+                                      : prefs_.getFloat(RenderScaleToggle::kPrefsKey, buildScale_));
     }
 
     void windowEvent(Uint8 event) {
@@ -270,6 +302,8 @@ private:
     PrefsStore& prefs_;
     std::filesystem::path dataDir_;
     bool autopilot_;
+    std::optional<float> fixedScale_;       // from --render-scale or CARSOCCER_RENDER_SCALE
+    float buildScale_;                      // from settings.toml
     std::unique_ptr<GameSession> session_;  // null while the highlights play
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<Renderer> renderer_;
@@ -286,9 +320,20 @@ private:
 
 }  // namespace
 
+std::optional<float> buildRenderScale(const Settings& settings) {
+    if (!settings.has("render_scale")) return 0.0f;
+    const std::string text = settings.getString("render_scale", "");
+    if (!text.empty()) return parseRenderScale(text);
+    const double v = settings.getFloat("render_scale", -1);
+    if (v == 0) return 0.0f;
+    if (!(v >= kMinRenderScale && v <= 1)) return std::nullopt;
+    return static_cast<float>(v);
+}
+
 bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesystem::path& dataDir,
                  std::string& error) {
     GlContext::WindowSettings window;
+    window.title = "Car Soccer";  // also the page's title in a browser
     window.width = options.width;
     window.height = options.height;
     auto context = GlContext::create(window, error);
@@ -301,8 +346,13 @@ bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesyste
     else
         std::cout << "carsoccer: playing without sound (" << audioError << ")\n";
 
+    // Errors go to the error stream (a browser's console.error), the rest to the output
+    // (console.log).
     log::setSink([](LogLevel level, Subsystem, std::string_view text) {
-        std::cout << (level == LogLevel::Error ? "error: " : "log: ") << text << "\n";
+        if (level == LogLevel::Error)
+            std::cerr << "error: " << text << "\n";
+        else
+            std::cout << "log: " << text << "\n";
     });
     EngineOptions engineOptions;
     engineOptions.seed = options.seed;
@@ -318,8 +368,11 @@ bool runWindowed(const Options& options, PrefsStore& prefs, const std::filesyste
             SDL_EnableScreenSaver();
 #endif
     });
+    std::optional<float> fixedScale = options.renderScale;
+    if (!fixedScale && std::getenv("CARSOCCER_RENDER_SCALE")) fixedScale = environmentRenderScale();
     auto loop = std::make_unique<WindowedLoop>(*context, audio.get(), engineOptions, prefs, dataDir,
-                                               options.autopilot);
+                                               options.autopilot, fixedScale,
+                                               buildRenderScale(Settings::current()).value_or(0));
 #ifdef __EMSCRIPTEN__
     // The browser runs the frames from here on, for as long as the page is open; the context,
     // the speakers and the game stay for that long.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace cs {
@@ -8,6 +9,11 @@ namespace cs {
 struct Options;
 class InputRecording;
 class PrefsStore;
+class Settings;
+
+// The render scale settings.toml gives (`render_scale`: 0.25 to 1, or 0 or "auto" for the
+// renderer's choice; 0 when absent); nothing when its value is not one.
+std::optional<float> buildRenderScale(const Settings& settings);
 
 // Plays the game in a window with sound, input and the developer overlay until the window
 // closes. Returns false with `error` filled when no window can be opened.

@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     cs::Settings::install(std::get<cs::Settings>(std::move(settings)));
+    if (!cs::buildRenderScale(cs::Settings::current())) {
+        std::cerr << "carsoccer: bad settings: " << settingsFile.string()
+                  << ": key 'render_scale': a number from 0.25 to 1, or 0 or \"auto\"\n";
+        return 2;
+    }
 
     std::filesystem::path dataDir =
         options->dataDir ? std::filesystem::path(*options->dataDir) : cs::defaultDataDir();

@@ -3,7 +3,7 @@
 // matches went: scores, how close they were, how goals came about, and how the computer cars
 // played. Matches run in forked worker processes.
 //
-//   bench_gamefeel [--env 0|1|2] [--matches N] [--jobs N] [--levels 0,1,2] [--players
+//   bench_gamefeel [--env ARENA] [--matches N] [--jobs N] [--levels 0,1,2] [--players
 //   auto,forward,idle]
 //                  [--seed N] [--csv]
 
@@ -22,6 +22,7 @@
 
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
+#include "content/Arenas.h"
 #include "game/arena/PortingStatus.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "game/level/LevelModel_Handler.h"
@@ -321,7 +322,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == "--env")
-            gScene = 1 + std::clamp(std::atoi(next()), 0, 2);
+            gScene = 1 + std::clamp(std::atoi(next()), 0,
+                                    static_cast<int>(content::arenas().size()) - 1);
         else if (a == "--matches")
             matches = std::atoi(next());
         else if (a == "--jobs")
@@ -340,7 +342,7 @@ int main(int argc, char** argv) {
                                                    : Player::Idle);
         } else {
             std::cerr
-                << "usage: bench_gamefeel [--env 0|1|2] [--matches N] [--jobs N] [--levels L,..] "
+                << "usage: bench_gamefeel [--env ARENA] [--matches N] [--jobs N] [--levels L,..] "
                    "[--players auto,forward,idle] [--seed N]\n";
             return 2;
         }

@@ -28,7 +28,7 @@ namespace {
 class Match {
 public:
     explicit Match(int computerCars) {
-        engine_.registerScene({0, "Bench", [](Engine& e) { content::buildClubRoom(e); }});
+        engine_.registerScene({0, "Bench", [](Engine& e) { content::arenas()[0].build(e); }});
         physics_ = std::make_unique<PhysicsWorld>(engine_);
         engine_.boot(0);
 

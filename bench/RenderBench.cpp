@@ -14,6 +14,7 @@
 #include "platform/render/GlContext.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/render/PngWriter.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/Renderer.h"
 
 using namespace cs;
@@ -110,6 +111,7 @@ void BM_WindowedStartToFirstMenuFrame(benchmark::State& state) {
             options.headless = false;
             GameSession session(options, prefs);
             Renderer renderer(*window->context);
+            renderer.setRenderScale(environmentRenderScale());
             DevOverlay overlay(*window->context);
             session.engine().addSystem(&renderer);
             session.engine().boot(0);
@@ -138,6 +140,7 @@ void BM_WindowedMatchMemory(benchmark::State& state) {
         options.headless = false;
         GameSession session(options, prefs);
         Renderer renderer(*window.context);
+        renderer.setRenderScale(environmentRenderScale());
         session.engine().addSystem(&renderer);
         session.engine().boot(1);
         for (int f = 0; f < 60 * 20; ++f) {

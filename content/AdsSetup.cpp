@@ -9,6 +9,7 @@
 #include "game/services/RewardedBtn.h"
 #include "platform/core/Log.h"
 #include "platform/device/Settings.h"
+#include "platform/ui/TextLabel.h"
 
 namespace cs::content {
 namespace {
@@ -110,6 +111,12 @@ Ref<RewardedBtn> offerButton(Engine& e, GameObject* parent, const std::string& n
     auto b = ui::button(e, parent, name, text, at);
     auto offer = b->gameObject().addComponent<RewardedBtn>();
     offer->buttonType = static_cast<RewardedBtn::AdType>(offerType);
+    auto& t = b->gameObject().transform();
+    if (t.childCount() > 0) offer->offerLabel = t.child(0).getComponent<TextLabel>();
+    offer->waitingNote =
+        ui::label(e, &b->gameObject(), "Waiting", "waiting for a video", {0, -54, 0}, 24)
+            ->gameObject()
+            .self();
     b->addAction(offer, "ShowRewardedAd");
     return offer;
 }

@@ -1,6 +1,8 @@
+#include <cmath>
 #include <string>
 
 #include "content/ArenaKit.h"
+#include "content/ArenaPicture.h"
 #include "content/Arenas.h"
 #include "content/GameplayTemplates.h"
 #include "content/VisualKit.h"
@@ -10,6 +12,7 @@
 #include "game/arena/RestartGameOnPlaneCollision.h"
 #include "game/level/LevelModel_Handler.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/Paint.h"
 
 namespace cs::content {
 namespace {
@@ -52,6 +55,9 @@ void buildDeck(Engine& e, GameObject& table) {
         "Edges");
 
     auto floor = box(e, nullptr, "RestartPlane", {0, kFloorY - 0.5f, 0}, {900, 1, 900});
+    // Whatever lands on the hall floor restarts the level, so nothing drives on it; leaving it
+    // out of the navigation mesh saves nine tenths of the arena's bake.
+    floor->getComponent<BoxCollider>()->navigationGround = false;
     floor->addComponent<RestartGameOnPlaneCollision>();
     floor->addComponent<RespawnBallOutOfBounds>();
 }
@@ -185,6 +191,31 @@ void dressHall(Engine& e) {
 }
 
 }  // namespace
+
+// A dark deck with glowing lines on a chequered hall floor; the gaps in both long rails are
+// striped in warning colours and the frame glows.
+Picture paintArcade() {
+    TablePictureStyle s{.frame = {0.7f, 0.72f, 0.8f, 1},
+                        .pitch = {0.06f, 0.08f, 0.14f, 1},
+                        .lines = {0.15f, 0.95f, 1, 1},
+                        .lineStrength = 1};
+    s.backdrop = [](float px, float py) {
+        return (int(px + 400) / 24 + int(py + 400) / 24) % 2 ? Color{0.09f, 0.07f, 0.22f, 1}
+                                                             : Color{0.06f, 0.05f, 0.16f, 1};
+    };
+    s.features = [](RgbaImage& img, int x, int y, float px, float py) {
+        const float hx = kPictureHalfLength, hy = kPictureHalfWidth;
+        for (float gx : {-hx * 0.48f, hx * 0.48f})
+            if (std::fabs(px - gx) < 22 && std::fabs(py) > hy - 1 && std::fabs(py) < hy + 12) {
+                bool band = int(px + py + 400) / 6 % 2;
+                paint::blend(img, x, y,
+                             band ? Color{1, 0.8f, 0.1f, 1} : Color{0.05f, 0.05f, 0.05f, 1}, 1);
+            }
+        float glow = std::fabs(tablePictureFrame(px, py));
+        paint::blend(img, x, y, {1, 0.2f, 0.85f, 1}, paint::clamp01(1.5f - glow) * 0.9f);
+    };
+    return paintTablePicture(s);
+}
 
 std::vector<Ref<GameObject>> buildArcade(Engine& e) {
     auto table = e.createObject("Table");

@@ -1,10 +1,12 @@
 #include "content/ArenaKit.h"
+#include "content/ArenaPicture.h"
 #include "content/Arenas.h"
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
 #include "game/arena/RespawnBallOutOfBounds.h"
 #include "game/arena/RespawnPlayer.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/Paint.h"
 
 namespace cs::content {
 namespace {
@@ -15,6 +17,14 @@ using namespace arena;
 constexpr float kWallHeight = 12;
 
 }  // namespace
+
+// Green felt in a walnut frame, on the club room's light floor.
+Picture paintClubRoom() {
+    return paintTablePicture({.back = {0.93f, 0.8f, 0.62f, 1},
+                              .frame = {0.55f, 0.31f, 0.14f, 1},
+                              .pitch = {0.13f, 0.45f, 0.19f, 1},
+                              .lines = {0.93f, 0.95f, 0.9f, 1}});
+}
 
 std::vector<Ref<GameObject>> buildClubRoom(Engine& e) {
     auto table = e.createObject("Table");

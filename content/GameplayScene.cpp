@@ -46,10 +46,8 @@ Ref<SoundSource> sound(Engine& e, GameObject* parent, const std::string& name,
 
 }  // namespace
 
-void buildGameplayScene(Engine& e, int environment) {
-    std::vector<Ref<GameObject>> levels = environment == 1   ? buildPoolHall(e)
-                                          : environment == 2 ? buildArcade(e)
-                                                             : buildClubRoom(e);
+void buildGameplayScene(Engine& e, const Arena& arena) {
+    std::vector<Ref<GameObject>> levels = arena.build(e);
 
     auto cameraObject = e.createObject("Main Camera");
     cameraObject->setTag("MainCamera");
@@ -60,6 +58,11 @@ void buildGameplayScene(Engine& e, int environment) {
     // tables: the camera never looks through a wall or a net.
     follow->boundsMin = {-(arena::kHalfWidth - 1.5f), 1.5f, -(arena::kHalfLength - 1.5f)};
     follow->boundsMax = {arena::kHalfWidth - 1.5f, 11.2f, arena::kHalfLength - 1.5f};
+    // A car in a goal is watched from in front of the mouth, under the crossbar.
+    follow->mouthHalfWidth = arena::kGoalHalfWidth - 1.5f;
+    follow->mouthHeight = arena::kGoalHeight - 1.5f;
+    // The ball stays in the picture while it is ahead (at a kick-off, over the car).
+    follow->alsoShowShare = 0.5f;
 
     auto controllerObject = e.createObject("GameplayController");
     auto c = controllerObject->addComponent<GameplayScript_Handler>();
@@ -75,6 +78,7 @@ void buildGameplayScene(Engine& e, int environment) {
     auto canvas = e.createObject("Canvas");
     canvas->addComponent<Canvas>();
     GameObject* cv = canvas.get();
+    ui::saveNotice(e, cv);
 
     // Heads-up display.
     auto hud = e.createObject("HUD", cv);
@@ -153,17 +157,30 @@ void buildGameplayScene(Engine& e, int environment) {
     auto marker = panel(e, cv, "BallMarker", {}, true, "marker-ball");
     marker->addComponent<ScreenMarker>()->targetTag = "Balls";
 
-    // How to play, on the first level of a run.
-    // Low enough to stay clear of the team names when a banner ad pushes the top row down.
-    auto hint = panel(e, cv, "ControlsHint", {0, 185, 0});
+    // How to play, on the first level of a run. It sits at the bottom, between the sticks and
+    // clear of the boost button: the ball is always ahead of the car, above it on the screen,
+    // and the top belongs to the scores and a banner.
+    auto hint = panel(e, cv, "ControlsHint", {-90, -430, 0});
     hint->addComponent<ControlsHint>();
-    rect(hint, {1040, 170, 0});
-    label(e, hint.get(), "Drive", "DRIVE   W A S D  ·  LEFT STICK  ·  DRAG ON THE LEFT", {0, 50, 0},
-          30);
-    label(e, hint.get(), "Aim", "AIM   ARROW KEYS  ·  RIGHT STICK  ·  DRAG ON THE RIGHT", {0, 0, 0},
-          30);
-    label(e, hint.get(), "Boost",
-          "BOOST   N  ·  GAMEPAD A  ·  BOOST BUTTON      PAUSE   ESC  ·  START", {0, -50, 0}, 30);
+    // A portrait window has the boost button between the sticks: the hint goes above them.
+    rect(hint, {760, 170, 0}, {0, -1, 0})->portraitOffset = {90, 300, 0};
+    auto hintLines = [&](const char* name, std::initializer_list<const char*> lines) {
+        auto group = e.createObject(name, hint.get());
+        float y = 50;
+        for (const char* line : lines) {
+            label(e, group.get(), "Line", line, {0, y, 0}, 30);
+            y -= 50;
+        }
+        return group;
+    };
+    auto hintScript = hint->getComponent<ControlsHint>();
+    hintScript->keysText = hintLines(
+        "Keys", {"DRIVE   W A S D  ·  PAD LEFT STICK", "AIM   ARROW KEYS  ·  PAD RIGHT STICK",
+                 "BOOST   N  ·  PAD A      PAUSE   ESC  ·  START"});
+    hintScript->touchText =
+        hintLines("Touch", {"DRIVE   DRAG ON THE LEFT", "AIM   DRAG ON THE RIGHT",
+                            "BOOST   BOOST BUTTON      PAUSE   II"});
+    hintScript->touchText->setActive(false);
 
     // Count-down, banner and dialogs.
     c->readySet = panel(e, cv, "ReadySet", {0, 0, 0}, false);
@@ -195,10 +212,11 @@ void buildGameplayScene(Engine& e, int environment) {
         auto d = ui::modal(panel(e, cv, name, {}, false));
         rect(d, {1000, 620, 0});
         label(e, d.get(), "Title", title, {0, 220, 0}, 96);
-        float x = -280.0f * (static_cast<float>(controls.size()) - 1) / 2;
+        // Spaced for the finger-sized buttons of a phone, with a gap between them.
+        float x = -330.0f * (static_cast<float>(controls.size()) - 1) / 2;
         for (const Control& k : controls) {
-            button(e, d.get(), k.name, k.text, {x, -200, 0})->addAction(c, k.operation);
-            x += 280;
+            button(e, d.get(), k.name, k.text, {x, -225, 0})->addAction(c, k.operation);
+            x += 330;
         }
         return d;
     };
@@ -214,7 +232,7 @@ void buildGameplayScene(Engine& e, int environment) {
                                 {"RestartButton", "REPLAY", "restartGame"},
                                 {"NextButton", "NEXT", "next"}});
     c->totalCoinsEarned = label(e, c->completeScreen.get(), "Coins", "0", {0, 40, 0}, 80);
-    offerButton(e, c->completeScreen.get(), "DoubleRewardButton", "DOUBLE IT", {0, -90, 0}, 1);
+    offerButton(e, c->completeScreen.get(), "DoubleRewardButton", "DOUBLE IT", {0, -85, 0}, 1);
     // The reward counts up beside its coin.
     coinAmount(e, c->totalCoinsEarned->gameObject(), {-70, 40, 0}, 84, true);
     c->drawScreen = dialog("DrawPanel", "DRAW",
@@ -251,6 +269,9 @@ void buildGameplayScene(Engine& e, int environment) {
     trail->setActive(false);
     addEffect(*trail);
     addLighting(e);
+    // Escape in play pauses and leaves the pause again (the controller's own keys); a pad's B
+    // leaves the pause and the objective the same way.
+    ui::cancelButtons(e, {"Canvas/PausePanel/ResumeButton", "Canvas/ObjectiveDialog/OkButton"});
 }
 
 }  // namespace cs::content

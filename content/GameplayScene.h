@@ -6,8 +6,10 @@ class Engine;
 
 namespace cs::content {
 
-// Builds the gameplay scene of an environment: the table-top arena, the controller with its
+struct Arena;
+
+// Builds the gameplay scene of an arena: its table, the controller with its
 // panels, labels and controls, the camera and the sound sources.
-void buildGameplayScene(Engine& engine, int environment);
+void buildGameplayScene(Engine& engine, const Arena& arena);
 
 }  // namespace cs::content

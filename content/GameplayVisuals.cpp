@@ -152,6 +152,15 @@ void addEffect(GameObject& g) {
         p->lifetime = 0.7f, p->burst = 0, p->rate = 90;
         p->startSize = 1.6f, p->endSize = 0.2f;
         p->startColor = {1, 0.8f, 0.3f, 0.8f}, p->endColor = {1, 0.3f, 0.1f, 0};
+    } else if (name == "BoostFlame") {
+        // White-hot jets out of the tail, burning down to orange, while the boost runs.
+        auto p = g.addComponent<ParticleSystem>();
+        p->emitBox = {1.2f, 0.4f, 0.3f};
+        p->direction = {0, 0.1f, -1};
+        p->speed = 10, p->spread = 0.15f, p->gravity = 0.5f, p->drag = 3;
+        p->lifetime = 0.5f, p->burst = 24, p->rate = 140, p->maxParticles = 240;
+        p->startSize = 1.5f, p->endSize = 0.2f;
+        p->startColor = {1, 0.95f, 0.6f, 1}, p->endColor = {1, 0.3f, 0.05f, 0};
     } else {
         log::error(Subsystem::Content, "content: no effect named " + name);
     }
@@ -170,6 +179,8 @@ void touchStick(Engine& e, GameObject& stick, Vec3 anchor, const char* horizonta
     s->verticalAxis = verticalAxis;
     s->rightHalf = anchor.x > 0;
     s->knob = knob;
+    // A thumb rarely lands on the stick's centre: it steers from wherever it lands.
+    s->floating = true;
 }
 
 void coinAmount(Engine& e, GameObject& g, Vec3 at, float iconSize, bool after) {

@@ -1,17 +1,21 @@
 #include "content/MainMenuScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/AdsSetup.h"
+#include "content/Arenas.h"
 #include "content/GameplayTemplates.h"
 #include "content/GameplayVisuals.h"
 #include "content/Lighting.h"
 #include "content/UiParts.h"
 #include "game/frontend/ButtonPop.h"
+#include "game/frontend/CarStatsBars.h"
 #include "game/frontend/DailyRewardHandler.h"
 #include "game/frontend/LoadingImageBar.h"
 #include "game/frontend/MainMenuScriptHandler.h"
 #include "game/frontend/PlayerSelectionHandler.h"
+#include "game/frontend/RenderScaleToggle.h"
 #include "game/frontend/SavedKeys.h"
 #include "game/frontend/SelectionStoreHandler.h"
 #include "game/frontend/SoundManager.h"
@@ -19,6 +23,7 @@
 #include "game/services/RewardedBtn.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/ActiveSwitch.h"
+#include "platform/core/AppExit.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Spinner.h"
@@ -31,7 +36,7 @@
 namespace cs::content {
 namespace {
 
-const Vec3 kTopRight{1, 1, 0}, kBottomLeft{-1, -1, 0};
+const Vec3 kTop{0, 1, 0}, kTopRight{1, 1, 0}, kBottomLeft{-1, -1, 0};
 
 // The coin bank and the sound manager live in the menu scene and survive every load.
 void buildServices(Engine& e) {
@@ -158,6 +163,7 @@ void buildMainMenuScene(Engine& e) {
     auto canvas = e.createObject("Canvas");
     canvas->addComponent<Canvas>();
     GameObject* cv = canvas.get();
+    ui::saveNotice(e, cv);
     MenuUi ui{e, m};
 
     // Main panel.
@@ -184,11 +190,26 @@ void buildMainMenuScene(Engine& e) {
               "moreAppsButtonClicked");
     ui.button(main.get(), "RateButton", "RATE", {0, -400, 0}, "rateUsApp");
     ui.button(main.get(), "PrivacyButton", "PRIVACY", {360, -400, 0}, "privacy");
+#ifndef __EMSCRIPTEN__  // a web page cannot close its tab
+    // Leaving asks first: a stray Escape should not end the game.
+    auto quitDialog = ui::modal(ui.panel(cv, "QuitDialog", {}, false));
+    ui.label(quitDialog.get(), "Message", "Leave the game?", {0, 80, 0}, 64);
+    ui.button(quitDialog.get(), "QuitButton", "QUIT", {-200, -120, 0}, "Exit", {},
+              quitDialog->addComponent<AppExit>());
+    auto quitSwitch = ui.closer(*quitDialog);
+    ui.button(quitDialog.get(), "StayButton", "STAY", {200, -120, 0}, "SetActive", OpArg{false},
+              quitSwitch);
+    ui::rect(quitDialog, {1000, 480, 0});
+    ui::rect(ui.button(main.get(), "QuitButton", "QUIT", {-800, 470, 0}, "SetActive", OpArg{true},
+                       quitSwitch)
+                 ->gameObject(),
+             {}, {-1, 1, 0});
+#endif
     m->MMScene = ui.coins(main.get());
-    offerButton(e, main.get(), "FreeCoinsButton", "FREE 250", {760, 340, 0}, 0)
-        ->gameObject()
-        .getComponent<Button>()
-        ->addAction(m, "PlayButtonClickSound");
+    auto freeCoins = offerButton(e, main.get(), "FreeCoinsButton", "FREE 250", {760, 340, 0}, 0);
+    freeCoins->gameObject().getComponent<Button>()->addAction(m, "PlayButtonClickSound");
+    // Under the balance it pays into, moving with it below a banner.
+    ui::rect(freeCoins->gameObject(), {}, kTopRight);
 
     // Garage: arrows, price tag, buy and select.
     auto selection = ui.group(cv, "SelectionScene", false);
@@ -200,15 +221,18 @@ void buildMainMenuScene(Engine& e) {
     auto pick = selection->addComponent<PlayerSelectionHandler>();
     pick->selectionCanvas = selectionCanvas;
     m->selectionScene = selection;
-    ui.label(selection.get(), "Title", "GARAGE", {0, 440, 0}, 80);
+    ui::rect(ui.label(selection.get(), "Title", "GARAGE", {0, 440, 0}, 80)->gameObject(), {}, kTop);
+    // A portrait window is narrower than the 1920 frame: the arrows come in to stay on it.
     g->leftButton = ui.button(selection.get(), "LeftArrow", "<", {-700, 0, 0}, "leftRightState",
                               OpArg{false}, g)
                         ->gameObject()
                         .self();
+    ui::rect(g->leftButton, {})->portraitOffset = {330, 0, 0};
     g->rightButton =
         ui.button(selection.get(), "RightArrow", ">", {700, 0, 0}, "leftRightState", OpArg{true}, g)
             ->gameObject()
             .self();
+    ui::rect(g->rightButton, {})->portraitOffset = {-330, 0, 0};
     g->selectPlayer = ui.button(selection.get(), "SelectButton", "SELECT", {0, -400, 0},
                                 "ModeSelectionScene", {}, g)
                           ->gameObject()
@@ -216,6 +240,39 @@ void buildMainMenuScene(Engine& e) {
     g->buyPlayer = ui.button(selection.get(), "BuyButton", "BUY", {0, -400, 0}, "buyProduct", {}, g)
                        ->gameObject()
                        .self();
+    // How the car on display handles, as bars against the rest of the garage.
+    auto stats = ui.panel(selection.get(), "Handling", {-560, 270, 0}, true);
+    ui::rect(stats, {560, 250, 0}, {-1, 1, 0});
+    auto bars = stats->addComponent<CarStatsBars>();
+    bars->cars = playerCarTemplates(e);
+    bars->leftEnd = -60;
+    bars->barLength = 300;
+    const struct {
+        const char* name;
+        const char* text;
+        Ref<GameObject> CarStatsBars::*bar;
+    } rows[] = {{"Speed", "SPEED", &CarStatsBars::speedBar},
+                {"Turning", "TURNING", &CarStatsBars::turnBar},
+                {"Strike", "STRIKE", &CarStatsBars::strikeBar}};
+    float y = 70;
+    for (const auto& row : rows) {
+        auto name =
+            ui.label(stats.get(), std::string(row.name) + "Label", row.text, {-160, y, 0}, 34);
+        ui::rect(name->gameObject(), {200, 50, 0});
+        auto track =
+            ui.panel(stats.get(), std::string(row.name) + "Track", {90, y, 0}, true, "solid");
+        ui::rect(track, {300, 26, 0});
+        track->getComponent<Image>()->color = Color{0.15f, 0.15f, 0.2f, 0.9f};
+        auto fill = ui.panel(stats.get(), std::string(row.name) + "Bar", {90, y, 0}, true, "solid");
+        ui::rect(fill, {300, 26, 0});
+        fill->getComponent<Image>()->color = Color{1, 0.75f, 0.2f, 1};
+        (*bars).*(row.bar) = fill;
+        y -= 70;
+    }
+    // Only shows: a press on it reaches what lies behind, the arrows on a short window.
+    stats->getComponent<Image>()->raycastTarget = false;
+    for (const auto& part : stats->transform().children())
+        if (auto image = part->getComponent<Image>()) image->raycastTarget = false;
     auto price = ui.panel(selection.get(), "PriceTag", {0, -270, 0}, true, "coin");
     ui::rect(price, {72, 72, 0});
     g->costOfPlayer = price;
@@ -252,9 +309,13 @@ void buildMainMenuScene(Engine& e) {
 
     auto levelSelection = ui::modal(ui.panel(cv, "LevelSelection", {}, false));
     m->levelSelection = levelSelection;
-    ui.label(levelSelection.get(), "Title", "SELECT A LEVEL", {0, 380, 0}, 72);
+    // A portrait window has the levels in two columns.
+    ui::rect(
+        ui.label(levelSelection.get(), "Title", "SELECT A LEVEL", {0, 380, 0}, 72)->gameObject(),
+        {})
+        ->portraitOffset = {0, 50, 0};
     auto levelPanelSwitch = ui.closer(*levelSelection);
-    ui::rect(levelSelection, {1560, 880, 0});
+    ui::rect(levelSelection, {1560, 880, 0})->portraitSize = {1000, 1040, 0};
     auto buttons = ui.group(levelSelection.get(), "LevelButtons", true);
     m->levelsParent = buttons;
     const char* kinds[] = {"FREE KICK", "VERSUS", "VERSUS", "FREE KICK", "VERSUS", "VERSUS"};
@@ -272,7 +333,8 @@ void buildMainMenuScene(Engine& e) {
         button->addAction(m, "selectLevel", OpArg{int32_t{i}});
         // The level panel makes way for the table panel or the name error it leads to.
         button->addAction(levelPanelSwitch, "SetActive", OpArg{false});
-        ui::rect(b, {320, 220, 0});
+        Vec3 portraitAt{-220.0f + 440.0f * float(i % 2), 220.0f - 260.0f * float(i / 2), 0};
+        ui::rect(b, {320, 220, 0})->portraitOffset = portraitAt - at;
         m->Levels.push_back(b);
     }
     ui::rect(ui.button(levelSelection.get(), "BackButton", "BACK", {-760, -440, 0},
@@ -282,37 +344,64 @@ void buildMainMenuScene(Engine& e) {
     m->LS_Scene = ui.coins(levelSelection.get());
 
     auto environments = ui::modal(ui.panel(cv, "EnvironmentPanel", {}, false));
-    ui.label(environments.get(), "Title", "CHOOSE A TABLE", {0, 300, 0}, 72);
-    const char* tables[] = {"CLUB ROOM", "POOL HALL", "ARCADE"};
-    const char* pictures[] = {"table-club", "table-pool", "table-arcade"};
-    for (int i = 0; i < 3; ++i) {
-        auto b = ui.button(environments.get(), "Environment" + std::to_string(i), tables[i],
-                           {-520.0f + 520.0f * static_cast<float>(i), 0, 0}, "SelectEnvironment",
-                           OpArg{int32_t{i}});
-        // The table as seen from above, over the button's name.
-        ui.panel(&b->gameObject(), "Picture", {0, 150, 0}, true, pictures[i]);
+    ui::rect(ui.label(environments.get(), "Title", "CHOOSE A TABLE", {0, 330, 0}, 72)->gameObject(),
+             {})
+        ->portraitOffset = {0, 340, 0};
+    // One button a table, centred in a row; more than three share the panel's width (the outer
+    // ones at most 540 from the middle), their pictures shrunk to fit. A portrait window
+    // stacks them in a column instead.
+    const auto tables = arenas();
+    const float count = static_cast<float>(tables.size());
+    const float spacing = count > 1 ? std::min(520.0f, 1080.0f / (count - 1)) : 0.0f;
+    const float pitch = count > 1 ? std::min(360.0f, 1080.0f / (count - 1)) : 0.0f;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const int32_t index = static_cast<int32_t>(i);
+        const float k = static_cast<float>(i) - (count - 1) / 2;
+        // The table as seen from above is the button, its name on a plate underneath.
+        Vec3 at{spacing * k, 110, 0}, portraitAt{0, 30 - pitch * k, 0};
+        auto b = ui.panel(environments.get(), "Environment" + std::to_string(i), at, true,
+                          tables[i].picture);
+        auto press = b->addComponent<Button>();
+        press->addAction(m, "PlayButtonClickSound");
+        press->addAction(m, "SelectEnvironment", OpArg{index});
+        auto box = ui::rect(b, {});
+        if (spacing < 400) box->size = {spacing - 16, (spacing - 16) * 240 / 384, 0};
+        if (pitch < 360) box->portraitSize = {(pitch - 160) * 384 / 240, pitch - 160, 0};
+        box->portraitOffset = portraitAt - at;
+        auto plate = ui.panel(b.get(), "Plate", {0, -150, 0}, true, "button");
+        ui.label(plate.get(), "Label", tables[i].label, {}, 40);
     }
-    ui.button(environments.get(), "BackButton", "BACK", {0, -300, 0},
-              "BackFromEnvironmentSelection", {}, g);
+    ui::rect(ui.button(environments.get(), "BackButton", "BACK", {0, -300, 0},
+                       "BackFromEnvironmentSelection", {}, g)
+                 ->gameObject(),
+             {})
+        ->portraitOffset = {0, -420, 0};
     g->EnvironmentScene = environments;
-    ui::rect(environments, {1500, 800, 0});
+    ui::rect(environments, {1500, 800, 0})->portraitSize = {1000, 1640, 0};
 
     // Settings.
     auto settings = ui::modal(ui.panel(cv, "SettingsDialog", {}, false));
     m->settingsDialoug = settings;
     ui.label(settings.get(), "Title", "SETTINGS", {0, 300, 0}, 72);
-    ui.label(settings.get(), "MusicLabel", "Music", {-200, 100, 0});
-    m->musicButton = ui.button(settings.get(), "MusicToggle", "", {200, 100, 0}, "MusicToggle")
+    ui.label(settings.get(), "MusicLabel", "Music", {-200, 150, 0});
+    m->musicButton = ui.button(settings.get(), "MusicToggle", "", {200, 150, 0}, "MusicToggle")
                          ->gameObject()
                          .getComponent<Image>();
     m->musicButton->picture = "sound-on";
     ui::rect(m->musicButton->gameObject(), {120, 120, 0});
-    ui.label(settings.get(), "SoundLabel", "Sound", {-200, -60, 0});
-    m->soundButton = ui.button(settings.get(), "SoundToggle", "", {200, -60, 0}, "SoundToggle")
+    ui.label(settings.get(), "SoundLabel", "Sound", {-200, 10, 0});
+    m->soundButton = ui.button(settings.get(), "SoundToggle", "", {200, 10, 0}, "SoundToggle")
                          ->gameObject()
                          .getComponent<Image>();
     m->soundButton->picture = "sound-on";
     ui::rect(m->soundButton->gameObject(), {120, 120, 0});
+    // The 3D scene's resolution; the windowed game reads the saved choice each frame.
+    ui.label(settings.get(), "ResolutionLabel", "Resolution", {-200, -130, 0});
+    auto resolution =
+        ui.button(settings.get(), "ResolutionToggle", "AUTO", {200, -130, 0}, nullptr);
+    auto toggle = resolution->gameObject().addComponent<RenderScaleToggle>();
+    toggle->label = resolution->gameObject().findChild("Label")->getComponent<TextLabel>();
+    resolution->addAction(toggle, "NextRenderScale");
     ui.button(settings.get(), "BackButton", "BACK", {0, -300, 0}, "BackFromSettings");
     ui::rect(settings, {1000, 760, 0});
 
@@ -332,7 +421,9 @@ void buildMainMenuScene(Engine& e) {
     auto daily = ui.group(cv, "DailyReward", true);
     auto reward = daily->addComponent<DailyRewardHandler>();
     auto window = ui::modal(ui.panel(daily.get(), "DailyRewardWindow", {}, false, "panel-solid"));
-    ui.label(window.get(), "Title", "DAILY REWARD", {0, 360, 0}, 72);
+    // A portrait window puts the week in two rows, four days over three.
+    ui::rect(ui.label(window.get(), "Title", "DAILY REWARD", {0, 360, 0}, 72)->gameObject(), {})
+        ->portraitOffset = {0, 240, 0};
     reward->prizes = {{50, "Coins", "coin"},  {75, "Coins", "coin"},
                       {100, "Coins", "coin"}, {0, "a golden whistle", "whistle"},
                       {150, "Coins", "coin"}, {200, "Coins", "coin"},
@@ -342,7 +433,10 @@ void buildMainMenuScene(Engine& e) {
         const DailyPrize& p = reward->prizes[size_t(d)];
         auto tile = ui.panel(window.get(), "Day" + std::to_string(d + 1),
                              {-690.0f + 230.0f * d, 120, 0}, true);
-        ui::rect(tile, {200, 220, 0});
+        Vec3 portraitAt{-345.0f + 230.0f * float(d % 4) - (d >= 4 ? -115.0f : 0),
+                        d < 4 ? 300.0f : 40.0f, 0};
+        ui::rect(tile, {200, 220, 0})->portraitOffset =
+            portraitAt - tile->transform().localPosition();
         ui.label(tile.get(), "Label", "DAY " + std::to_string(d + 1), {0, 68, 0}, 30);
         auto icon = ui.panel(tile.get(), "Icon", {0, 2, 0}, true, p.picture.c_str());
         ui::rect(icon, {100, 100, 0});
@@ -353,9 +447,13 @@ void buildMainMenuScene(Engine& e) {
     }
     reward->claimButton =
         ui.button(window.get(), "ClaimButton", "CLAIM", {0, -140, 0}, "ClaimReward", {}, reward);
-    ui.button(window.get(), "CloseButton", "CLOSE", {0, -340, 0}, "SetActive", OpArg{false},
-              ui.closer(*window));
-    ui::rect(window, {1760, 960, 0});
+    ui::rect(reward->claimButton->gameObject(), {})->portraitOffset = {0, -120, 0};
+    ui::rect(ui.button(window.get(), "CloseButton", "CLOSE", {0, -340, 0}, "SetActive",
+                       OpArg{false}, ui.closer(*window))
+                 ->gameObject(),
+             {})
+        ->portraitOffset = {0, -160, 0};
+    ui::rect(window, {1760, 960, 0})->portraitSize = {1020, 1360, 0};
     auto prize = ui::modal(ui.panel(window.get(), "PrizeWindow", {0, 0, 0}, false, "panel-solid"));
     reward->prizeWindow = prize;
     auto prizeImage = ui.panel(prize.get(), "PrizeImage", {0, 100, 0}, true, "coin");
@@ -381,6 +479,17 @@ void buildMainMenuScene(Engine& e) {
 
     buildShowroom(e, *turntable, *prop);
     addLighting(e);
+    // Escape (a pad's B) goes back from every panel and dialog; on the main menu it asks
+    // whether to leave.
+    ui::cancelButtons(e, {"Canvas/SelectionScene/BackButton", "Canvas/NotEnoughCoins/CloseButton",
+                          "Canvas/ModePanel/BackButton", "Canvas/ModeTypePanel/BackButton",
+                          "Canvas/LevelSelection/BackButton", "Canvas/EnvironmentPanel/BackButton",
+                          "Canvas/SettingsDialog/BackButton", "Canvas/EnterNameError/OkButton",
+                          "Canvas/DailyReward/DailyRewardWindow/CloseButton",
+                          "Canvas/DailyReward/DailyRewardWindow/PrizeWindow/OkButton"});
+#ifndef __EMSCRIPTEN__  // a web page cannot close its tab
+    ui::cancelButtons(e, {"Canvas/MainMenu/QuitButton", "Canvas/QuitDialog/StayButton"});
+#endif
 }
 
 }  // namespace cs::content

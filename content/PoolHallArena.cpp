@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/ArenaKit.h"
+#include "content/ArenaPicture.h"
 #include "content/Arenas.h"
 #include "content/GameplayTemplates.h"
 #include "content/VisualKit.h"
@@ -10,6 +11,7 @@
 #include "game/arena/RespawnPlayer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerEvent.h"
+#include "platform/ui/Paint.h"
 
 namespace cs::content {
 namespace {
@@ -273,6 +275,23 @@ void dressRoom(Engine& e) {
 }
 
 }  // namespace
+
+// Pool cloth in a mahogany frame, with its six pockets.
+Picture paintPoolHall() {
+    TablePictureStyle s{.back = {0.2f, 0.13f, 0.1f, 1},
+                        .frame = {0.38f, 0.1f, 0.05f, 1},
+                        .pitch = {0.06f, 0.52f, 0.3f, 1},
+                        .lines = {0.9f, 0.95f, 0.9f, 0.8f}};
+    s.features = [](RgbaImage& img, int x, int y, float px, float py) {
+        for (float cx : {-kPictureHalfLength, 0.f, kPictureHalfLength})
+            for (float cy : {-kPictureHalfWidth, kPictureHalfWidth}) {
+                float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
+                paint::blend(img, x, y, {0.85f, 0.7f, 0.3f, 1}, paint::clamp01(13.5f - d));
+                paint::blend(img, x, y, {0.02f, 0.02f, 0.02f, 1}, paint::clamp01(11 - d));
+            }
+    };
+    return paintTablePicture(s);
+}
 
 std::vector<Ref<GameObject>> buildPoolHall(Engine& e) {
     auto table = e.createObject("Table");

@@ -21,6 +21,12 @@ Ref<GameObject> modal(Ref<GameObject> g);
 Ref<Button> button(Engine& e, GameObject* parent, const std::string& name, const std::string& text,
                    Vec3 at);
 
+// A line at the foot of `canvas` that shows while progress cannot be saved.
+Ref<GameObject> saveNotice(Engine& e, GameObject* canvas);
+
+// Marks the buttons at these paths as the ones Escape (a pad's B) presses while they show.
+void cancelButtons(Engine& e, std::initializer_list<const char*> paths);
+
 // Gives `g` a box of `size` on the 1920 x 1080 frame, anchored to a window edge or corner
 // ({-1..1, -1..1}; the centre unless told).
 Ref<UiRect> rect(GameObject& g, Vec3 size, Vec3 anchor = {});

@@ -8,15 +8,16 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev librecast-dev libtweeny-dev
   libsqlite3-dev libstb-dev zlib1g-dev fonts-dejavu-core fonts-droid-fallback libglm-dev libimgui-dev
+  libtomlplusplus-dev
   libgl1 libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev python3
 )
 case "${1:-}" in
   "") ;;
   web)
     packages=(
       build-essential emscripten cmake ninja-build pkg-config dpkg-dev xz-utils tcl
-      libtweeny-dev libglm-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev
+      libtweeny-dev libglm-dev libstb-dev libtomlplusplus-dev fonts-dejavu-core libgtest-dev libgmock-dev python3
     )
     ;;
   web-test)

@@ -14,7 +14,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in fuzz_script fuzz_settings fuzz_saved_values fuzz_replay; do
+for target in fuzz_script fuzz_settings fuzz_saved_values fuzz_nav_tile fuzz_replay; do
   mkdir -p "$work/$target"
   echo "fuzz: $target for $seconds s"
   # New inputs go to a scratch corpus; the seeds in the tree are only read. A crash leaves its

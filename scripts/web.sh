@@ -3,10 +3,16 @@
 # emscripten compiles SDL2, SDL2_mixer, Bullet, SQLite, zlib, Dear ImGui and GoogleTest from
 # Debian's source packages, Recast/Detour/DetourCrowd from a source folder, then the game.
 #
-#   bash scripts/web.sh [--test] [--recast DIR]
+#   bash scripts/web.sh [--test | --unit-tests] [-j N] [--recast DIR]
 #
-# --test       then runs the unit tests as wasm under node and a smoke test in headless
-#              Chromium (screenshots of the menu and of a match land in build-web/).
+# --test       also builds the unit tests, runs them as wasm under node and then a smoke test
+#              in headless Chromium (screenshots of the menu and of a match land in build-web/);
+#              the smoke test runs whatever the unit tests gave, and the script fails at the
+#              end when either failed.
+# --unit-tests builds and runs the unit tests under node only (what CI runs).
+# -j N         runs at most N compile jobs at once (default: the processor count, at most 8).
+#
+# The tests run under the node on PATH, or the one $NODE names.
 # --recast DIR the Recast/Detour source tree (default ../shared/vendor/recastnavigation-e75adf8
 #              beside the repository, or $CARSOCCER_RECAST_DIR).
 #
@@ -16,17 +22,30 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-run_tests=0
+run_tests=0   # 1: unit tests and the smoke test; 2: unit tests only
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
 recast_dir=${CARSOCCER_RECAST_DIR:-$root/../shared/vendor/recastnavigation-e75adf8}
 while [ $# -gt 0 ]; do
     case "$1" in
         --test) run_tests=1 ;;
+        --unit-tests) run_tests=2 ;;
+        -j)
+            [ $# -ge 2 ] && [[ $2 =~ ^[1-9][0-9]*$ ]] ||
+                { echo "web.sh: -j needs a job count" >&2; exit 2; }
+            jobs=$2
+            shift
+            ;;
+        -j[1-9]*)
+            [[ ${1#-j} =~ ^[1-9][0-9]*$ ]] || { echo "web.sh: -j needs a job count" >&2; exit 2; }
+            jobs=${1#-j}
+            ;;
         --recast)
             [ $# -ge 2 ] || { echo "web.sh: --recast needs a folder" >&2; exit 2; }
             recast_dir=$2
             shift
             ;;
-        *) echo "usage: bash scripts/web.sh [--test] [--recast DIR]" >&2; exit 2 ;;
+        *) echo "usage: bash scripts/web.sh [--test | --unit-tests] [-j N] [--recast DIR]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -40,14 +59,14 @@ recast_dir=$(cd "$recast_dir" && pwd)
 
 bash scripts/deps.sh web
 [ $run_tests = 1 ] && bash scripts/deps.sh web-test
+node=${NODE:-$(command -v node || true)}
+[ $run_tests = 0 ] || [ -x "$node" ] || { echo "web.sh: no node to run the tests with" >&2; exit 2; }
 
 out=$root/build-web
 deps=$out/deps
 src=$deps/src
 prefix=$deps/prefix
 mkdir -p "$src" "$prefix/include" "$prefix/lib/pkgconfig"
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
 
 # emcc's optimiser runs on node and wants Debian's acorn, which another node on PATH lacks.
 export NODE_PATH=/usr/share/nodejs
@@ -253,13 +272,14 @@ build_gtest() {
 
 # Header-only libraries straight from their Debian packages.
 link_headers() {
-    for h in glm stb tweeny; do ln -sfn "/usr/include/$h" "$prefix/include/$h"; done
+    for h in glm stb tweeny toml++; do ln -sfn "/usr/include/$h" "$prefix/include/$h"; done
     # The renderer's GL calls are all OpenGL ES 3.0 ones; WebGL2 serves them without a loader.
     write_pc epoxy "-I$root/platform/web/gles" ""
 }
 
 start=$SECONDS
-step headers link_headers
+# Cheap, and run every time so a header added later reaches an existing deps folder.
+link_headers
 step sdl2 build_sdl2
 step sdl2-mixer build_sdl2_mixer
 step bullet build_bullet
@@ -267,40 +287,58 @@ step sqlite build_sqlite
 step zlib build_zlib
 step imgui build_imgui
 step recast build_recast
-step gtest build_gtest
+[ $run_tests = 0 ] || step gtest build_gtest
 
 # --- the game -------------------------------------------------------------------------
 
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
 export PKG_CONFIG_PATH=
-if [ ! -f "$out/build.ninja" ]; then
+tests=OFF
+[ $run_tests = 0 ] || tests=ON
+emulator="$node;--no-experimental-fetch"
+# Configured again when the tests come in or go, or another node is to run them.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$out/CMakeCache.txt" 2>/dev/null; }
+if [ ! -f "$out/build.ninja" ] || [ "$(cached CARSOCCER_TESTS)" != $tests ] ||
+    { [ $tests = ON ] && [ "$(cached CMAKE_CROSSCOMPILING_EMULATOR)" != "$emulator" ]; }; then
     cmake -S . -B "$out" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
         -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DCARSOCCER_TESTS=$tests \
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
         -DCARSOCCER_WEB_DEPS="$prefix" -DCARSOCCER_WERROR=ON >/dev/null
 fi
 cmake --build "$out" -j "$jobs"
 echo "web build: $out/index.html ($((SECONDS - start)) s)"
 
-[ $run_tests = 1 ] || exit 0
+[ $run_tests = 0 ] && exit 0
 
 # --- tests ------------------------------------------------------------------------------
 
+failed=()
 # The unit tests as wasm under node (ctest runs each through node --no-experimental-fetch).
-ctest --test-dir "$out" --output-on-failure --timeout 600 -j "$jobs"
+echo "web unit tests under node $("$node" --version)"
+ctest --test-dir "$out" --output-on-failure --timeout 600 -j "$jobs" || failed+=("unit tests")
 
-# puppeteer-core from npm at the version the lock file names, then the smoke test.
-tools=$out/web-tools
-if ! cmp -s scripts/web/package-lock.json "$tools/package-lock.json" ||
-    [ ! -d "$tools/node_modules/puppeteer-core" ]; then
-    rm -rf "$tools"
-    mkdir -p "$tools"
-    cp scripts/web/package.json scripts/web/package-lock.json "$tools/"
-    (cd "$tools" && npm ci --no-audit --no-fund --ignore-scripts >"$tools/npm.log" 2>&1) ||
-        { tail -20 "$tools/npm.log" >&2; exit 1; }
+if [ $run_tests = 1 ]; then
+    # puppeteer-core from npm at the version the lock file names, then the smoke test.
+    tools=$out/web-tools
+    if ! cmp -s scripts/web/package-lock.json "$tools/package-lock.json" ||
+        [ ! -d "$tools/node_modules/puppeteer-core" ]; then
+        rm -rf "$tools"
+        mkdir -p "$tools"
+        cp scripts/web/package.json scripts/web/package-lock.json "$tools/"
+        (cd "$tools" && npm ci --no-audit --no-fund --ignore-scripts >"$tools/npm.log" 2>&1) ||
+            { tail -20 "$tools/npm.log" >&2; exit 1; }
+    fi
+    if CARSOCCER_WEB_TOOLS=$tools "$node" scripts/web/smoke.cjs "$out"; then
+        echo "web screenshots: $out/smoke-*.png"
+    else
+        failed+=("the smoke test")
+    fi
 fi
-CARSOCCER_WEB_TOOLS=$tools node scripts/web/smoke.cjs "$out"
-echo "web screenshots: $out/smoke-menu.png $out/smoke-match.png"
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "web.sh: failed: ${failed[*]}" >&2
+    exit 1
+fi

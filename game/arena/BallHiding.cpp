@@ -8,7 +8,7 @@ using namespace cs;
 
 void BallHiding::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag() != "underTable") return;
-    log::info(Subsystem::Game, "UnderTable!!!");
+    log::info(Subsystem::Play, "UnderTable!!!");
     auto& gsh = GameplayScript_Handler::gsh;
     if (!gsh || !gsh->currentBall) return;
     Vec3 p = gsh->currentBall->transform().position();

@@ -17,6 +17,9 @@ void NOSHandler::fields(FieldVisitor& v) {
     v("nosDelay", nosDelay);
     v("tempNOSValue", tempNOSValue);
     v("ballForce", ballForce);
+    v("boostFlame", boostFlame);
+    v("boostSound", boostSound);
+    v("strikePower", strikePower);
 }
 
 void NOSHandler::operations(OperationList<NOSHandler>& ops) {
@@ -30,6 +33,10 @@ void NOSHandler::onStart() {
 }
 
 void NOSHandler::onUpdate() {
+    // A car held for the kick-off cannot use its one boost before GO.
+    if (auto motor = gameObject().getComponent<DualStickShooterCharaMotor>();
+        motor && !motor->enabled())
+        return;
     if (engine().input().key("N") && !isInNos) {
         isInNos = true;
         startSequence(startNos());
@@ -45,13 +52,16 @@ Sequence NOSHandler::startNos() {
     if (!motor) co_return;
     tempNOSValue = motor->forwardSpeed;
     motor->forwardSpeed = motor->forwardSpeed + 2 * motor->forwardSpeed;
+    if (boostFlame) boostFlame->setActive(true);
+    if (boostSound) boostSound->play();
     co_await wait(nosDelay);
     motor->forwardSpeed = tempNOSValue;
+    if (boostFlame) boostFlame->setActive(false);
 }
 
 void NOSHandler::onCollisionEnter(const Collision& hit) {
     if (!hit.body || !hit.body->gameObject().getComponent<PortingStatus>()) return;
     auto own = gameObject().getComponent<PhysicsBody>();
-    float strength = own ? own->speed() : 0;
+    float strength = own ? own->speed() * strikePower : 0;
     hit.body->addForce(transform().forward() * strength, ForceMode::Impulse);
 }

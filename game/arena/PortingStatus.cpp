@@ -71,7 +71,7 @@ void PortingStatus::onTriggerEnter(Collider& volume) {
     if (!volume.gameObject().compareTag("Ports")) return;
     // Before the start nothing counts, so nothing is celebrated either.
     if (auto& gsh = GameplayScript_Handler::gsh; gsh && gsh->countingDown()) return;
-    log::info(Subsystem::Game, "Goal hu gia!!!");
+    log::info(Subsystem::Play, "Goal hu gia!!!");
     if (auto body = gameObject().getComponent<PhysicsBody>()) body->setConstraints(ConstraintNone);
     startSequence(show_particales());
 }

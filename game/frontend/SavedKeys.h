@@ -9,7 +9,7 @@ namespace keys {
 inline constexpr const char* TotalCoinsEarned = "TotalCoinsEarned";    // int, the coin balance
 inline constexpr const char* FirstTimeComing_1 = "FirstTimeComing_1";  // int, first-run grant paid
 inline constexpr const char* SelectedLevel = "SelectedLevel";          // int, level index
-inline constexpr const char* SelectedEnvironment = "SelectedEnvironment";  // int, 0..2
+inline constexpr const char* SelectedEnvironment = "SelectedEnvironment";  // int, an arena
 inline constexpr const char* team_name = "team_name";                      // string
 inline constexpr const char* TotalLevelsUnlocked = "TotalLevelsUnlocked";  // int
 inline constexpr const char* currentScore = "currentScore";                // int, versus wins

@@ -93,6 +93,11 @@ void SelectionStoreHandler::checkUnlockedState() {
 }
 
 void SelectionStoreHandler::buyProduct() {
+    // A car already owned costs nothing more: show it as owned instead of charging again.
+    if (engine().prefs().getInt(keys::UnlockedPlayer(currentSelected)) == 1) {
+        checkUnlockedState();
+        return;
+    }
     auto& bank = StoreScriptHandler::storeScript;
     if (!bank || !bank->buyCurrentProduct(currentSelected)) {
         setActive(notEnoughCoins, true);

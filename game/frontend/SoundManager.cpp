@@ -1,5 +1,8 @@
 #include "game/frontend/SoundManager.h"
 
+#include <cmath>
+#include <string>
+
 #include "game/frontend/SavedKeys.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Engine.h"
@@ -112,16 +115,23 @@ void SoundManager::playLevelCompleteSound() {
     if (levelFail_CompleteSource) start(*levelFail_CompleteSource, levelComplete);
 }
 
+float SoundManager::savedVolume(std::string_view key, float fallback) {
+    const float v = engine().prefs().getFloat(key, fallback);
+    if (std::isfinite(v)) return v;
+    // A NaN or infinite level would reach the mixer's integer volume.
+    log::error(Subsystem::Audio, "sound: the saved volume '" + std::string(key) +
+                                     "' is not a number; using " + std::to_string(fallback));
+    return fallback;
+}
+
 void SoundManager::musicVolume(int val) {
-    if (musicSource)
-        musicSource->setVolume(engine().prefs().getFloat(keys::MUSICVol, static_cast<float>(val)));
+    if (musicSource) musicSource->setVolume(savedVolume(keys::MUSICVol, static_cast<float>(val)));
 }
 
 void SoundManager::sfxVolume(int val) {
-    if (sfxSource)
-        sfxSource->setVolume(engine().prefs().getFloat(keys::SFXVol, static_cast<float>(val)));
+    if (sfxSource) sfxSource->setVolume(savedVolume(keys::SFXVol, static_cast<float>(val)));
 }
 
 void SoundManager::changeVolume() {
-    AudioBackend::current().listenerVolume = engine().prefs().getFloat(keys::Vol, 1.0f);
+    AudioBackend::current().listenerVolume = savedVolume(keys::Vol, 1.0f);
 }

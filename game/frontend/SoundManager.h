@@ -46,4 +46,6 @@ protected:
 
 private:
     static void start(cs::SoundSource& source, const std::string& clip);
+    // A saved volume, or `fallback` when it is absent or not a finite number.
+    float savedVolume(std::string_view key, float fallback);
 };

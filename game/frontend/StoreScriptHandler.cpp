@@ -54,12 +54,24 @@ void StoreScriptHandler::setTotalEarnedCoins(int temp) {
 }
 
 void StoreScriptHandler::AddToTotalCoins(int amount) {
-    setTotalEarnedCoins(saturatingAdd(engine().prefs().getInt(keys::TotalCoinsEarned), amount));
+    setTotalEarnedCoins(saturatingAdd(storedBalance(), amount));
 }
 
 int32_t StoreScriptHandler::getTotalEarnedCoins() {
-    totalEarnedCoins = engine().prefs().getInt(keys::TotalCoinsEarned);
+    totalEarnedCoins = storedBalance();
     return totalEarnedCoins;
+}
+
+int32_t StoreScriptHandler::storedBalance() {
+    const int32_t stored = engine().prefs().getInt(keys::TotalCoinsEarned);
+    if (stored >= 0) return stored;
+    // The bank never goes below 0 itself: a negative balance was damaged on disk.
+    if (stored != reportedNegative_) {
+        reportedNegative_ = stored;
+        log::error(Subsystem::Game, "coins: the saved balance " + std::to_string(stored) +
+                                        " is below 0; it reads as 0");
+    }
+    return 0;
 }
 
 namespace {

@@ -31,4 +31,9 @@ public:
 
 protected:
     void onCreate() override;
+
+private:
+    // The saved balance, a damaged negative one read as 0 (said once in the log).
+    int32_t storedBalance();
+    int32_t reportedNegative_ = 0;  // the negative balance last named in the log
 };

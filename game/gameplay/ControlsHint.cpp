@@ -11,6 +11,8 @@ bool shownThisRun = false;
 void ControlsHint::fields(FieldVisitor& v) {
     v("showSeconds", showSeconds);
     v("shown", shown);
+    v("keysText", keysText);
+    v("touchText", touchText);
 }
 
 void ControlsHint::forgetShown() {
@@ -23,9 +25,16 @@ void ControlsHint::onStart() {
         return;
     }
     shownThisRun = true;
+    showFor(engine().input().touchFirst());
+}
+
+void ControlsHint::showFor(bool touch) {
+    if (keysText) keysText->setActive(!touch);
+    if (touchText) touchText->setActive(touch);
 }
 
 void ControlsHint::onUpdate() {
+    showFor(engine().input().touchFirst());
     shown += engine().deltaTime();
     if (shown >= showSeconds) gameObject().setActive(false);
 }

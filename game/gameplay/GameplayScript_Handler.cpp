@@ -14,9 +14,9 @@
 #include "game/services/GAScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/vehicle/CarAnimatorDriver.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/TextInput.h"
+#include "platform/vehicle/CarAnimatorDriver.h"
 #include "platform/vehicle/VehicleAIController.h"
 
 using namespace cs;
@@ -207,7 +207,8 @@ Sequence GameplayScript_Handler::ReadySetGo() {
     auto label = readySet->getComponent<TextLabel>();
     if (label) label->text = "READY!";
     co_await wait(0.5);
-    readySet->setActive(true);
+    // The match may have ended meanwhile: no banner over its outcome.
+    if (!outcomeShown()) readySet->setActive(true);
     co_await wait(1);
     if (label) label->text = "GO!";
     readySet->setActive(false);
@@ -215,6 +216,7 @@ Sequence GameplayScript_Handler::ReadySetGo() {
     // behind the outcome dialog.
     if (stopTimer) co_return;
     showButtons();
+    holdPlayerCar(false);
     if (currentLevelModel) currentLevelModel->VantorAIStatus(true);
     if (whistle) whistle->play();
 }
@@ -279,18 +281,32 @@ void GameplayScript_Handler::RelocatePlayers() {
 }
 
 void GameplayScript_Handler::RelocatePlayer() {
-    if (playerRef) {
-        if (auto motor = playerRef->getComponent<DualStickShooterCharaMotor>())
-            motor->setEnabled(false);
-        if (auto anim = playerRef->getComponent<CarAnimatorDriver>()) anim->setEnabled(false);
-    }
+    holdPlayerCar(true);
     relocatingPlayer = true;
+}
+
+void GameplayScript_Handler::holdPlayerCar(bool held) {
+    if (!playerRef) return;
+    if (auto motor = playerRef->getComponent<DualStickShooterCharaMotor>())
+        motor->setEnabled(!held);
+    if (auto anim = playerRef->getComponent<CarAnimatorDriver>()) anim->setEnabled(!held);
 }
 
 bool GameplayScript_Handler::dialogShown() const {
     for (const auto* d : {&failedScreen, &completeScreen, &drawScreen, &objDialoug})
         if (*d && (*d)->activeInHierarchy()) return true;
     return false;
+}
+
+bool GameplayScript_Handler::outcomeShown() const {
+    for (const auto* d : {&failedScreen, &completeScreen, &drawScreen})
+        if (*d && (*d)->activeInHierarchy()) return true;
+    return false;
+}
+
+void GameplayScript_Handler::hideCountDown() {
+    for (auto* d : {&image1, &image2, &image3, &readySet})
+        if (*d) (*d)->setActive(false);
 }
 
 bool GameplayScript_Handler::countingDown() const {
@@ -325,6 +341,11 @@ void GameplayScript_Handler::onLateUpdate() {
         relocatingPlayer = false;
         car.setPositionAndRotation(lm.playerSpawnPoint->transform().position(),
                                    lm.playerSpawnPoint->transform().rotation());
+        // Still on its spot: the car waits for GO, so no momentum from play may carry it off.
+        if (auto body = playerRef->getComponent<PhysicsBody>()) {
+            body->setVelocity({});
+            body->setAngularVelocity({});
+        }
         RespawnBall();
         startSequence(ReadySetGo());
     }
@@ -335,17 +356,17 @@ void GameplayScript_Handler::onFocusChanged(bool focused) {
     // The player comes back to the pause panel, never to a match that ran on without them.
     if (focused || dialogShown()) return;
     if (pauseScreen && pauseScreen->activeInHierarchy()) return;
-    pauseGameDialoug();
+    openPausePanel();
 }
 
 void GameplayScript_Handler::finishRelocation() {
-    if (auto motor = playerRef->getComponent<DualStickShooterCharaMotor>()) motor->setEnabled(true);
-    if (auto anim = playerRef->getComponent<CarAnimatorDriver>()) anim->setEnabled(true);
     if (currentBall)
         if (auto ball = currentBall->getComponent<PortingStatus>()) {
             ball->hasBeenPorted = false;
             ball->once = false;
         }
+    // A versus kick-off gives the car back at GO, with the computer cars.
+    if (!currentLevelModel || !currentLevelModel->versusMode) holdPlayerCar(false);
     showButtons();
 }
 
@@ -486,6 +507,7 @@ void GameplayScript_Handler::levelCompleteDialoug() {
     auto& mmsh = MainMenuScriptHandler::mmsh;
     addReward = mmsh.isSet() ? mmsh->CurrentMode : prefs.getInt(keys::SelectedLevel);
     if (completeScreen) completeScreen->setActive(true);
+    hideCountDown();
     if (auto analytics = GAScript::Instance())
         analytics->GA_Event_Call(GA_EventType::Complete, "Level Complete");
     int32_t selected = prefs.getInt(keys::SelectedLevel);
@@ -536,6 +558,7 @@ void GameplayScript_Handler::levelFailedDialoug() {
         sm->playLevelFailedSound();
     }
     if (failedScreen) failedScreen->setActive(true);
+    hideCountDown();
     if (auto analytics = GAScript::Instance())
         analytics->GA_Event_Call(GA_EventType::Fail, "Level Fail");
     engine().setTimeScale(0.01f);
@@ -545,6 +568,7 @@ void GameplayScript_Handler::levelFailedDialoug() {
 
 void GameplayScript_Handler::levelDrawDialoug() {
     if (drawScreen) drawScreen->setActive(true);
+    hideCountDown();
     engine().setTimeScale(0.01f);
     if (currentLevelModel && currentLevelModel->versusMode) currentLevelModel->DestroyAllAICars();
     schedule(&GameplayScript_Handler::showAds, 0.3);
@@ -583,10 +607,14 @@ void GameplayScript_Handler::home() {
 
 void GameplayScript_Handler::pauseGameDialoug() {
     click();
+    openPausePanel();
+    schedule(&GameplayScript_Handler::showAds, 0.3);
+}
+
+void GameplayScript_Handler::openPausePanel() {
     if (auto* sm = soundManager()) sm->pauseGameplaySound();
     if (pauseScreen) pauseScreen->setActive(true);
     engine().setTimeScale(0.01f);
-    schedule(&GameplayScript_Handler::showAds, 0.3);
 }
 
 void GameplayScript_Handler::resumeGameplay() {

@@ -109,6 +109,9 @@ public:
     bool dialogShown() const;
     // The count-down before play (3, 2, 1 or the ready banner) is running: goals do not count.
     bool countingDown() const;
+    // Takes the player's car out of the player's hands (held) or gives it back. In versus the
+    // car is held from its spawn and every relocation until GO, like the computer cars.
+    void holdPlayerCar(bool held);
 
 protected:
     void onCreate() override;
@@ -121,4 +124,11 @@ private:
     void faceTowards(cs::GameObject& car, cs::Vec3 point);
     void setButtonsActive(bool active);
     void finishRelocation();
+    // The pause panel, its music pause and time scale, without the click or the interstitial
+    // the player's own pause brings: a window that lost focus did not ask for an ad.
+    void openPausePanel();
+    // The complete, failed or draw dialog is up.
+    bool outcomeShown() const;
+    // Takes the count-down numbers and the ready banner off the screen.
+    void hideCountDown();
 };

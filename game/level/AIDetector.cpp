@@ -13,7 +13,7 @@ void AIDetector::fields(FieldVisitor& v) {
 
 void AIDetector::onTriggerEnter(Collider& other) {
     GameObject& root = other.transform().root().gameObject();
-    log::info(Subsystem::Game, root.name());
+    log::info(Subsystem::Play, root.name());
     if (!ai) return;
     if (root.getComponent<DualStickShooterCharaMotor>()) {
         if (!ai->friendly && other.gameObject().getComponent<DualStickShooterCharaMotor>())

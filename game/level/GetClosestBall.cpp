@@ -23,11 +23,17 @@ void GetClosestBall::AssignTarget() {
 }
 
 Ref<GameObject> GetClosestBall::GetNearestTarget() {
-    return engine().findWithTag("Balls");
+    // The ball found once stays the target while it is in play; a search over every object
+    // each frame cost more than the car's driving.
+    if (!ball_ || !ball_->activeInHierarchy() || ball_->tag() != "Balls")
+        ball_ = engine().findWithTag("Balls");
+    return ball_;
 }
 
 void GetClosestBall::onUpdate() {
     // A car that the detector chose stays the target; a ball is kept on a ball.
-    if (!ai || !ai->chaseTarget || !ai->chaseTarget->getComponent<PortingStatus>()) return;
+    if (!ai || !ai->chaseTarget) return;
+    if (ai->chaseTarget == ball_ && ball_->activeInHierarchy() && ball_->tag() == "Balls") return;
+    if (!ai->chaseTarget->getComponent<PortingStatus>()) return;
     AssignTarget();
 }

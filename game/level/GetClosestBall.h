@@ -19,4 +19,7 @@ public:
 protected:
     void onStart() override;
     void onUpdate() override;
+
+private:
+    cs::Ref<cs::GameObject> ball_;  // the ball last found
 };

@@ -108,6 +108,8 @@ void LevelModel_Handler::onStart() {
         if (gsh) {
             gsh->playerRef = car;
             if (gsh->mainCam) gsh->mainCam->target = car;
+            // The opening kick-off is contested: the car waits for GO like the computer cars.
+            if (versusMode) gsh->holdPlayerCar(true);
         }
     }
     RespawnBall();
@@ -123,7 +125,10 @@ void LevelModel_Handler::RespawnBall() {
     if (balls.empty()) return;
     int index = engine().random().range(0, static_cast<int32_t>(balls.size()));
     auto ball = spawnCar(balls[index], ballSpawnPoint);
-    if (auto& gsh = GameplayScript_Handler::gsh) gsh->currentBall = ball;
+    if (auto& gsh = GameplayScript_Handler::gsh) {
+        gsh->currentBall = ball;
+        if (gsh->mainCam) gsh->mainCam->alsoShow = ball;
+    }
     if (versusMode) {
         if (auto body = ball->getComponent<PhysicsBody>()) body->setConstraints(ConstraintNone);
         startSequence(ball_effects());

@@ -301,6 +301,12 @@ void AdsManager::ShowRewardedVideoAd() {
     }
 }
 
+bool AdsManager::rewardedVideoReady() const {
+    if (!network()) return false;
+    if (auto* video = Sdks::current().video; video && video->isReady()) return true;
+    return rewardedAd && rewardedAd->isLoaded();
+}
+
 void AdsManager::HandleShowResult(VideoResult result) {
     if (!network()) return;
     switch (result) {

@@ -102,6 +102,8 @@ public:
     // ---- ads
     void ShowAd();
     void ShowRewardedVideoAd();
+    // Whether ShowRewardedVideoAd would put a video on screen now.
+    bool rewardedVideoReady() const;
     void ShowBanner();
     void ShowBannerVexo();
     void HideBanner();

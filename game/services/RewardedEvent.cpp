@@ -26,6 +26,12 @@ void RewardedEvent::unsubscribe(const RewardedHandler& handler) {
         }
 }
 
+bool RewardedEvent::contains(const RewardedHandler& handler) const {
+    for (const auto& h : *list_)
+        if (h == handler) return true;
+    return false;
+}
+
 void RewardedEvent::raise() const {
     auto snapshot = list_;  // what a handler subscribes or removes waits for the next raise
     for (const auto& h : *snapshot)

@@ -34,6 +34,7 @@ public:
     // Calls every handler of the list as it stands now, in order.
     void raise() const;
     size_t size() const { return list_->size(); }
+    bool contains(const RewardedHandler& handler) const;
     void clear();
 
 private:

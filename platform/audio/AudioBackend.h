@@ -29,6 +29,10 @@ public:
     virtual void pause(SoundSource& source);
     virtual void resume(SoundSource& source);
     virtual float clipLength(const std::string& clip) const;
+    // Holds every sound while something covers the game (a full-screen ad) and carries each on
+    // from where it was afterwards; what a source paused itself stays paused.
+    virtual void setSuspended(bool suspended) { suspended_ = suspended; }
+    bool suspended() const { return suspended_; }
 
     static constexpr size_t kDefaultRecordLimit = 4096;
     // Keeps the last `limit` events from now on, dropping older ones.
@@ -48,6 +52,7 @@ public:
 private:
     std::deque<Event> events_;
     size_t recordLimit_ = 0;  // 0: not recording
+    bool suspended_ = false;
 };
 
 }  // namespace cs

@@ -182,6 +182,16 @@ void MixerAudio::pause(SoundSource& source) {
 }
 
 void MixerAudio::setDevicePaused(bool paused) {
+    windowPaused_ = paused;
+    holdAll(windowPaused_ || suspended());
+}
+
+void MixerAudio::setSuspended(bool suspended) {
+    AudioBackend::setSuspended(suspended);
+    holdAll(windowPaused_ || suspended);
+}
+
+void MixerAudio::holdAll(bool paused) {
     if (paused == devicePaused_) return;
     devicePaused_ = paused;
     if (paused) {

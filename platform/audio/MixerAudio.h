@@ -29,9 +29,11 @@ public:
     // Holds every channel while the game is out of sight, and lets go of those no source
     // itself paused.
     void setDevicePaused(bool paused);
+    void setSuspended(bool suspended) override;
 
 private:
     MixerAudio() = default;
+    void holdAll(bool held);
     struct Chunk;
     Chunk* chunk(const std::string& clip);
     int channelOf(const SoundSource& source);
@@ -43,7 +45,8 @@ private:
     unsigned short format_ = 0;
     int allocated_ = 0;
     std::map<int, bool> heldBySource_;  // channels a source paused
-    bool devicePaused_ = false;
+    bool windowPaused_ = false;         // the game is out of sight
+    bool devicePaused_ = false;         // every channel is held: out of sight or suspended
 };
 
 }  // namespace cs

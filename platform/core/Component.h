@@ -17,8 +17,24 @@ struct Collision;  // defined by platform/physics
 class Collider;    // defined by platform/physics
 class Engine;
 
-// Base of everything attached to a scene object. Hooks follow the engine's frame order; only
-// components enabled on objects active in the hierarchy get frame, physics and contact hooks.
+// Base of everything attached to a scene object. When each hook runs (the frame order itself is
+// written at Engine):
+//  - onCreate: once, when the component first comes into being on an object active in the
+//    hierarchy (after its scene's build function returns, on instantiate, or when its object
+//    first becomes active); onEnable: right after, and each time it becomes enabled on an
+//    active object again; onDisable mirrors it (disabled, object deactivated, or destroyed);
+//  - onStart: once, in step 4 of the first frame it is enabled on an active object, before its
+//    first frame hook;
+//  - onUpdate (step 5), onLateUpdate (step 7) every frame, onPhysicsStep (step 3) every fixed
+//    step, and the contact hooks onCollisionEnter, onTriggerEnter and onTriggerExit after the
+//    step that found them: only while started and enabled on an active object. Contacts reach
+//    the object carrying the body (collisions) or the collider's object and the body's
+//    (triggers), both sides of each pair;
+//  - onDestroy: at the end of the frame it was destroyed in (Engine::destroy only marks it),
+//    after onDisable; its sequences and scheduled calls stop with it, and its Refs read false
+//    from then on, while its fields stay readable through them;
+//  - onQuit: once, when the game quits, on every component that was created.
+// Declaring only the per-frame hooks a type needs lets the frame loop skip it (frameHooks).
 class Component : public Object {
 public:
     Component() = default;

@@ -468,7 +468,7 @@ void Engine::frame(double realDt) {
     inFrame_ = true;
     unscaledDt_ = std::clamp(realDt, 0.0, kMaxFrameTime);
     frameScale_ = timeScale_;
-    dt_ = unscaledDt_ * timeScale_;
+    dt_ = suspended_ ? 0.0 : unscaledDt_ * timeScale_;
     time_ += dt_;
     unscaledTime_ += unscaledDt_;
     PhaseClock clock(profile_);
@@ -478,6 +478,18 @@ void Engine::frame(double realDt) {
     for (auto* s : std::vector(systems_)) s->sampleInput(*this);
     mainQueue_.drain();
     clock.charge(FramePhase::Input);
+
+    // Whatever covers the app draws and answers input; the game behind it stays as it was.
+    if (suspended_) {
+        if (!options_.headless)
+            for (auto* s : std::vector(systems_)) s->render(*this);
+        clock.charge(FramePhase::Render);
+        endOfFrame();
+        clock.charge(FramePhase::Cleanup);
+        profile_.frames++;
+        inFrame_ = false;
+        return;
+    }
 
     // 3. physics
     accumulator_ += dt_;

@@ -44,6 +44,39 @@ struct EngineOptions {
 };
 
 // The runtime: objects, hooks, the frame, time, scenes, sequences and scheduled calls.
+//
+// The frame: frame(realDt) runs, in this order,
+//  1. time: the unscaled frame time is realDt capped at kMaxFrameTime; the frame time is that
+//     times the time scale;
+//  2. input: devices and input overrides sample, then the main-thread queue drains (callbacks
+//     from other threads run here);
+//  3. physics: scaled time fills an accumulator; for each whole kFixedStep the physics-step
+//     hooks run (deltaTime() is the fixed step), the world steps, then the contacts and
+//     trigger overlaps buffered during the step are dispatched in a stable order (by the
+//     creation order of the two objects, then of the colliders), to both sides of each pair.
+//     At time scale 0 no step runs;
+//  4. start hooks of components enabled on active objects that have not started, in creation
+//     order, those created by a start hook included;
+//  5. frame hooks;
+//  6. timed sequences whose waits have ended, then scheduled calls that came due;
+//  7. late-frame hooks;
+//  8. render (systems that draw; skipped headless);
+//  9. end of frame: what was marked for destruction goes (disable hooks, its sequences and
+//     calls stop, destroy hooks, then every Ref to it reads false; a destroy hook may mark
+//     more, which goes in the same end of frame); the saved keys set this frame are committed
+//     together; then a requested scene load happens.
+// Physics-step, frame and late-frame hooks run on the components that existed when their step
+// began, in creation order, and only on started components enabled on objects active in the
+// hierarchy; a component made after that starts at the next step 4. Systems (EngineSystem)
+// declare the steps they run in; none relies on the order they were added in.
+//
+// Scene load (boot, or a loadScene request at the end of a frame): every object of the old
+// scene not marked dontDestroyOnLoad is destroyed as above; the new scene's build function
+// runs, and the creation and enable hooks of everything it made run after it returns, in
+// creation order; start hooks run in the new scene's first frame. Outside a build, creation
+// and enable hooks run as each component is added (instantiate: for the whole copy, before it
+// returns). A component on an inactive object is created when the object first becomes
+// active in the hierarchy.
 class Engine {
 public:
     static constexpr double kFixedStep = 1.0 / 60.0;
@@ -74,6 +107,11 @@ public:
     float unscaledDeltaTime() const { return static_cast<float>(unscaledDt_); }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    // The system has put something over the app (a full-screen ad), as a phone does: frames go
+    // on for input, the main-thread queue and drawing, but game time, physics, hooks,
+    // sequences and scheduled calls stand still until it ends. The time scale is left alone.
+    void setSuspended(bool suspended) { suspended_ = suspended; }
+    bool suspended() const { return suspended_; }
     bool inPhysicsStep() const { return inPhysics_; }
     // True from the start of frame() to its end (a scene load at its end included).
     bool inFrame() const { return inFrame_; }
@@ -169,6 +207,9 @@ public:
 
     // Runs the quit hooks of every live component.
     void quit();
+    // The player asked to leave the game; the loop that runs it closes it after this frame.
+    void requestExit() { exitRequested_ = true; }
+    bool exitRequested() const { return exitRequested_; }
     // Quits and destroys every object now, while the backends still exist; the destructor
     // does it otherwise.
     void shutdown();
@@ -241,7 +282,9 @@ private:
     std::optional<int> requestedScene_;
     std::function<void(int, const std::string&)> sceneLoaded_;
     bool quitting_ = false;
+    bool exitRequested_ = false;
     bool focused_ = true;
+    bool suspended_ = false;
     bool tornDown_ = false;
 };
 

@@ -35,6 +35,10 @@ public:
     const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
     std::map<std::string, KeyFlags, std::less<>> keyStates() const;
     void setKeyState(std::string_view name, KeyFlags flags);
+    // The player's last press was a touch (true) or a key, mouse button or pad (false): what
+    // the game should name when it explains the controls.
+    bool touchFirst() const { return touchFirst_; }
+    void setTouchFirst(bool touch) { touchFirst_ = touch; }
 
 private:
     struct KeyState {
@@ -43,6 +47,7 @@ private:
     };
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, KeyState, std::less<>> keys_;
+    bool touchFirst_ = false;
 };
 
 }  // namespace cs

@@ -58,10 +58,21 @@ std::string_view name(Subsystem subsystem) {
             return "ads";
         case Subsystem::Content:
             return "content";
+        case Subsystem::Play:
+            return "play";
         case Subsystem::Device:
             return "device";
     }
     return "?";
+}
+
+const std::vector<Subsystem>& subsystems() {
+    static const std::vector<Subsystem> all = {
+        Subsystem::Core,   Subsystem::Physics, Subsystem::Nav,   Subsystem::Render,
+        Subsystem::Audio,  Subsystem::Input,   Subsystem::Store, Subsystem::Sdk,
+        Subsystem::Ui,     Subsystem::Game,    Subsystem::Ads,   Subsystem::Content,
+        Subsystem::Device, Subsystem::Play};
+    return all;
 }
 
 }  // namespace log

@@ -23,7 +23,10 @@ enum class Subsystem {
     Game,
     Ads,
     Content,
-    Device
+    Device,
+    // What happens in play from frame to frame (contacts, detectors, goals): many lines that move
+    // with any change of tuning, so console transcripts leave them out unless asked.
+    Play
 };
 
 // The platform log: plain lines at normal or error level, each tagged with its subsystem, sent to
@@ -38,6 +41,8 @@ void error(Subsystem from, std::string_view text);
 Sink setSink(Sink sink);
 // Lower-case name of a subsystem ("physics"), for messages about lines.
 std::string_view name(Subsystem subsystem);
+// Every subsystem, in declaration order.
+const std::vector<Subsystem>& subsystems();
 
 }  // namespace log
 

@@ -34,6 +34,9 @@ public:
     virtual void commit() {}
     // Every readable key and its value, in key order (a match recording starts from them).
     virtual std::vector<std::pair<std::string, PrefValue>> entries() const = 0;
+    // False while what is set cannot reach the disk (a read-only, full, locked or newer file);
+    // the game tells the player so. Values are still read back either way.
+    virtual bool savesProgress() const { return true; }
 
     int32_t getInt(std::string_view key, int32_t fallback = 0) const;
     float getFloat(std::string_view key, float fallback = 0.0f) const;

@@ -1,12 +1,18 @@
 #include "platform/device/Settings.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include "platform/device/SettingRules.h"
+
+// Header-only, without exceptions: errors come back as a parse result.
+#define TOML_EXCEPTIONS 0
+#define TOML_ENABLE_FORMATTERS 0
+#include <toml++/toml.h>
 
 namespace cs {
 namespace {
@@ -18,262 +24,263 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool validKey(std::string_view k) {
-    if (k.empty()) return false;
-    for (char c : k)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'))
-            return false;
-    return k.front() != '.' && k.back() != '.';
-}
-
-// What may follow a value or a table header: spaces and a comment.
-bool onlyComment(std::string_view rest) {
-    rest = trim(rest);
-    return rest.empty() || rest.front() == '#';
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+// The key written on a line of the file, under the table header above it (what stands
+// before `=`, else the whole line), to name in a syntax error.
+std::string keyOnLine(std::string_view text, uint32_t line) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::string table;
+    size_t pos = 0;
+    for (uint32_t n = 1; pos <= text.size(); ++n) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view l = trim(text.substr(pos, end - pos));
+        if (n == line) {
+            const size_t eq = l.find('=');
+            if (eq == std::string_view::npos || l.substr(0, 1) == "[") return std::string(l);
+            const std::string key(trim(l.substr(0, eq)));
+            return table.empty() ? key : table + "." + key;
+        }
+        if (l.substr(0, 1) == "[") {
+            const std::string_view name = l.substr(0, l.find(']'));
+            const size_t from = name.find_first_not_of('[');
+            table = from == std::string_view::npos ? "" : std::string(trim(name.substr(from)));
+        }
+        pos = end + 1;
     }
+    return "";
 }
 
-// A control character other than tab, which TOML does not allow raw in a string or comment.
-bool isRawControl(unsigned char c) {
-    return (c < 0x20 && c != '\t') || c == 0x7F;
-}
-
-// A basic string: `v` starts after the opening quote; `rest` gets what follows the closing one.
-std::optional<std::string> basicString(std::string_view v, std::string_view& rest,
-                                       std::string& why) {
-    std::string out;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const char c = v[i];
-        if (c == '"') {
-            rest = v.substr(i + 1);
-            return out;
-        }
-        if (isRawControl(static_cast<unsigned char>(c))) {
-            why = "control character in a string";
-            return std::nullopt;
-        }
-        if (c != '\\') {
-            out.push_back(c);
+// The line of the first byte above ASCII outside strings and comments, which TOML never
+// allows there; 0 when there is none. The file is turned down before toml++ sees such a byte:
+// the whitespace test of toml++ 3.3.0 is undefined for some of them, and it runs on every
+// character of a bare value and of the space a line-ending backslash trims.
+uint32_t strayNonAscii(std::string_view t) {
+    enum class In { Code, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Code;
+    uint32_t line = 1;
+    bool bare = false;   // inside a bare key or value
+    bool value = false;  // past a key's `=`: a dot belongs to a number, not a key
+    std::string nest;    // the arrays and inline tables open round this point
+    auto at = [&](size_t i, std::string_view s) { return t.substr(i, s.size()) == s; };
+    auto high = [&](size_t i) { return static_cast<unsigned char>(t[i]) >= 0x80; };
+    for (size_t i = t.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '\n') {
+            ++line;
+            // An array may run over lines; anything else ends with its line.
+            if (in != In::MultiBasic && in != In::MultiLiteral)
+                in = In::Code, bare = false, value = value && !nest.empty();
             continue;
         }
-        if (++i >= v.size()) break;
-        switch (v[i]) {
-            case 'b':
-                out.push_back('\b');
-                break;
-            case 't':
-                out.push_back('\t');
-                break;
-            case 'n':
-                out.push_back('\n');
-                break;
-            case 'f':
-                out.push_back('\f');
-                break;
-            case 'r':
-                out.push_back('\r');
-                break;
-            case '"':
-                out.push_back('"');
-                break;
-            case '\\':
-                out.push_back('\\');
-                break;
-            case 'u':
-            case 'U': {
-                const size_t digits = v[i] == 'u' ? 4 : 8;
-                uint32_t cp = 0;
-                const char* first = v.data() + i + 1;
-                const char* last = v.data() + std::min(v.size(), i + 1 + digits);
-                auto [p, ec] = std::from_chars(first, last, cp, 16);
-                if (ec != std::errc() || p != first + digits || cp > 0x10FFFF ||
-                    (cp >= 0xD800 && cp <= 0xDFFF)) {
-                    why = "bad unicode escape";
-                    return std::nullopt;
-                }
-                appendUtf8(out, cp);
-                i += digits;
+        switch (in) {
+            case In::Code: {
+                if (high(i)) return line;
+                // A quote opens a string where a key or a value starts; inside a bare word
+                // (`0x"`, `1e[`, `7{'`) it is one more character of the word, up to the space,
+                // comma or closing bracket that ends the word.
+                if (c == '#')
+                    in = In::Comment;
+                else if (c == '"' && !bare)
+                    in = at(i, "\"\"\"") ? (i += 2, In::MultiBasic) : In::Basic;
+                else if (c == '\'' && !bare)
+                    in = at(i, "'''") ? (i += 2, In::MultiLiteral) : In::Literal;
+                else if (c == '=' && !value)
+                    value = true, bare = false;
+                else if ((c == '[' || c == '{') && !bare) {
+                    // An array or inline table as a value; `[` before any `=` is a header.
+                    if (value) nest.push_back(c);
+                    if (c == '{') value = false;
+                } else if (c == ',' || c == ']' || c == '}') {
+                    // An inline table's comma starts its next key.
+                    if (!nest.empty() && c != ',' && nest.back() == (c == ']' ? '[' : '{'))
+                        nest.pop_back(), value = true;
+                    else if (c == ',' && !nest.empty() && nest.back() == '{')
+                        value = false;
+                    bare = false;
+                } else if (c == ' ' || c == '\t' || c == '\r' || (c == '.' && !value))
+                    bare = false;
+                else
+                    bare = true;
                 break;
             }
-            default:
-                why = "bad escape";
-                return std::nullopt;
+            case In::Comment:
+                break;
+            case In::Basic:
+            case In::MultiBasic:
+                if (c == '\\' && in == In::MultiBasic) {
+                    // A line-ending backslash trims the space and lines after it.
+                    size_t j = i + 1;
+                    while (j < t.size() && (t[j] == ' ' || t[j] == '\t' || t[j] == '\r')) ++j;
+                    if (j < t.size() && t[j] == '\n') {
+                        while (j < t.size() &&
+                               std::string_view(" \t\r\n").find(t[j]) != std::string_view::npos)
+                            line += t[j++] == '\n';
+                        if (j < t.size() && high(j)) return line;
+                        i = j - 1;
+                    } else if (j < t.size()) {
+                        if (high(j)) return line;  // never an escape, and tested as space
+                        i = j;
+                    }
+                } else if (c == '\\' && i + 1 < t.size() && t[i + 1] != '\n') {
+                    if (high(++i)) return line;
+                } else if (in == In::Basic && c == '"') {
+                    in = In::Code, bare = true;
+                } else if (in == In::MultiBasic && at(i, "\"\"\"")) {
+                    i += 2;
+                    while (i + 1 < t.size() && t[i + 1] == '"') ++i;  // quotes just before the end
+                    in = In::Code, bare = true;
+                }
+                break;
+            case In::Literal:
+                if (c == '\'') in = In::Code, bare = true;
+                break;
+            case In::MultiLiteral:
+                if (at(i, "'''")) {
+                    i += 2;
+                    while (i + 1 < t.size() && t[i + 1] == '\'') ++i;
+                    in = In::Code, bare = true;
+                }
+                break;
         }
     }
-    why = "unclosed string";
-    return std::nullopt;
+    return 0;
 }
 
-// A TOML integer or float: signs, underscores between digits, 0x/0o/0b, inf and nan.
-std::optional<Settings::Value> number(std::string_view v) {
-    bool negative = false;
-    if (!v.empty() && (v.front() == '+' || v.front() == '-')) {
-        negative = v.front() == '-';
-        v.remove_prefix(1);
-    }
-    if (v == "inf") return negative ? -HUGE_VAL : HUGE_VAL;
-    if (v == "nan") return std::nan("");
-    std::string digits;
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (v[i] != '_') {
-            digits.push_back(v[i]);
-            continue;
+std::string describe(const toml::node& node) {
+    switch (node.type()) {
+        case toml::node_type::string:
+            return "\"" + std::string(node.as_string()->get()) + "\"";
+        case toml::node_type::integer:
+            return std::to_string(node.as_integer()->get());
+        case toml::node_type::floating_point: {
+            const double d = node.as_floating_point()->get();
+            if (std::isnan(d)) return "nan";
+            if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
+            std::ostringstream out;
+            out << d;
+            return out.str();
         }
-        // An underscore sits between two digits.
-        if (i == 0 || i + 1 == v.size() || !std::isxdigit(static_cast<unsigned char>(v[i - 1])) ||
-            !std::isxdigit(static_cast<unsigned char>(v[i + 1])))
-            return std::nullopt;
+        case toml::node_type::boolean:
+            return node.as_boolean()->get() ? "true" : "false";
+        default:
+            return "a table";
     }
-    std::string_view body = digits;
-    if (body.empty()) return std::nullopt;
-    int base = 10;
-    if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'o' || body[1] == 'b')) {
-        if (negative || body.data() != digits.data() || v.front() == '+') return std::nullopt;
-        base = body[1] == 'x' ? 16 : body[1] == 'o' ? 8 : 2;
-        body.remove_prefix(2);
-    } else if (body.size() > 1 && body[0] == '0' &&
-               std::isdigit(static_cast<unsigned char>(body[1]))) {
-        return std::nullopt;  // leading zeros
-    }
-    if (body.empty() || body.front() == '+' || body.front() == '-') return std::nullopt;
-    int64_t i = 0;
-    auto [p, ec] = std::from_chars(body.data(), body.data() + body.size(), i, base);
-    if (ec == std::errc() && p == body.data() + body.size()) return negative ? -i : i;
-    if (base != 10) return std::nullopt;
-    double d = 0;
-    auto [q, ec2] = std::from_chars(body.data(), body.data() + body.size(), d);
-    if (ec2 == std::errc() && q == body.data() + body.size() &&
-        std::isdigit(static_cast<unsigned char>(body.front())) &&
-        std::isdigit(static_cast<unsigned char>(body.back())))
-        return negative ? -d : d;
-    return std::nullopt;
 }
 
-// The value after `=`, with nothing but a comment after it.
-std::optional<Settings::Value> parseValue(std::string_view v, std::string& why) {
-    v = trim(v);
-    if (v.empty() || v.front() == '#') {
-        why = "no value";
-        return std::nullopt;
+std::string range(const SettingRule& rule) {
+    auto number = [](double d) {
+        std::ostringstream out;
+        out << d;
+        return out.str();
+    };
+    if (std::isinf(rule.min) && std::isinf(rule.max)) return "a number";
+    if (std::isinf(rule.max)) return "a number of at least " + number(rule.min);
+    if (std::isinf(rule.min)) return "a number of at most " + number(rule.max);
+    return "a number from " + number(rule.min) + " to " + number(rule.max);
+}
+
+// Whether `v` is one of the space-separated `words`.
+bool oneOf(std::string_view words, std::string_view v) {
+    while (!words.empty()) {
+        const size_t space = words.find(' ');
+        if (words.substr(0, space) == v) return true;
+        words = space == std::string_view::npos ? "" : words.substr(space + 1);
     }
-    if (v.substr(0, 3) == "\"\"\"" || v.substr(0, 3) ==
-                                          "''"
-                                          "'") {
-        why = "multi-line strings are not supported here";
-        return std::nullopt;
-    }
-    std::optional<Settings::Value> value;
-    std::string_view rest;
-    if (v.front() == '"') {
-        auto text = basicString(v.substr(1), rest, why);
-        if (!text) return std::nullopt;
-        value = std::move(*text);
-    } else if (v.front() == '\'') {
-        const size_t close = v.find('\'', 1);
-        if (close == std::string_view::npos) {
-            why = "unclosed string";
-            return std::nullopt;
+    return false;
+}
+
+// What is wrong with a value under its rule; empty when nothing is.
+std::string check(const SettingRule& rule, const toml::node& node) {
+    switch (rule.kind) {
+        case SettingRule::Kind::String: {
+            if (!node.is_string()) return "expected a string, found " + describe(node);
+            if (rule.words.empty() || oneOf(rule.words, node.as_string()->get())) return "";
+            return "expected one of " + std::string(rule.words) + ", found " + describe(node);
         }
-        const std::string_view text = v.substr(1, close - 1);
-        if (std::any_of(text.begin(), text.end(),
-                        [](char c) { return isRawControl(static_cast<unsigned char>(c)); })) {
-            why = "control character in a string";
-            return std::nullopt;
+        case SettingRule::Kind::Number: {
+            // A number's words are the few strings it may also be ("auto").
+            if (node.is_string() && !rule.words.empty()) {
+                if (oneOf(rule.words, node.as_string()->get())) return "";
+                return "expected " + range(rule) + " or one of " + std::string(rule.words) +
+                       ", found " + describe(node);
+            }
+            const double v = node.is_integer()          ? double(node.as_integer()->get())
+                             : node.is_floating_point() ? node.as_floating_point()->get()
+                                                        : NAN;
+            if (!node.is_number() || !std::isfinite(v) || v < rule.min || v > rule.max)
+                return "expected " + range(rule) + ", found " + describe(node);
+            return "";
         }
-        value = std::string(text);
-        rest = v.substr(close + 1);
-    } else if (v.front() == '[' || v.front() == '{') {
-        why = "arrays and inline tables are not supported here";
-        return std::nullopt;
-    } else {
-        const size_t hash = v.find('#');
-        const std::string_view bare = trim(v.substr(0, hash));
-        rest = hash == std::string_view::npos ? std::string_view() : v.substr(hash);
-        if (bare == "true")
-            value = true;
-        else if (bare == "false")
-            value = false;
-        else
-            value = number(bare);
-        if (!value) {
-            why = "not a string, number or boolean";
-            return std::nullopt;
-        }
+        case SettingRule::Kind::Bool:
+            return node.is_boolean() ? "" : "expected true or false, found " + describe(node);
     }
-    if (!onlyComment(rest)) {
-        why = "text after the value";
-        return std::nullopt;
-    }
-    if (std::any_of(rest.begin(), rest.end(),
-                    [](char c) { return isRawControl(static_cast<unsigned char>(c)); })) {
-        why = "control character in a comment";
-        return std::nullopt;
-    }
-    return value;
+    return "";
 }
 
 }  // namespace
 
 std::variant<Settings, Settings::ParseError> Settings::parse(std::string_view text,
                                                              const std::string& origin) {
-    Settings s;
-    std::string table;
-    int lineNo = 0;
-    size_t pos = 0;
-    // A UTF-8 byte order mark may open the file.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = trim(text.substr(pos, end - pos));
-        pos = end + 1;
-        lineNo++;
-        auto error = [&](const std::string& key, const std::string& what) {
-            return ParseError{origin + ":" + std::to_string(lineNo) + ": key '" + key +
-                              "': " + what};
-        };
-        if (line.empty() || line.front() == '#') {
-            if (end == text.size()) break;
-            continue;
-        }
-        if (line.front() == '[') {
-            const size_t close = line.find(']');
-            if (close == std::string_view::npos || !onlyComment(line.substr(close + 1)))
-                return error(std::string(line), "unclosed table header");
-            std::string_view name = trim(line.substr(1, close - 1));
-            if (!validKey(name)) return error(std::string(name), "bad table name");
-            table = std::string(name);
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (eq == std::string_view::npos) return error(std::string(line), "expected key = value");
-        std::string_view key = trim(line.substr(0, eq));
-        if (!validKey(key)) return error(std::string(key), "bad key");
-        std::string full = table.empty() ? std::string(key) : table + "." + std::string(key);
-        std::string why;
-        auto value = parseValue(line.substr(eq + 1), why);
-        if (!value) return error(full, why);
-        if (s.values_.count(full)) return error(full, "defined twice");
-        s.values_[full] = *value;
-        if (end == text.size()) break;
+    auto error = [&](uint32_t line, const std::string& key, const std::string& what) {
+        return ParseError{origin + ":" + std::to_string(line) + ": key '" + key + "': " + what};
+    };
+    if (const uint32_t line = strayNonAscii(text))
+        return error(line, keyOnLine(text, line),
+                     "a character that is not allowed outside a string or comment");
+    toml::parse_result parsed = toml::parse(text, origin);
+    if (!parsed) {
+        const toml::parse_error& e = parsed.error();
+        const uint32_t line = std::max<uint32_t>(e.source().begin.line, 1);
+        return error(line, keyOnLine(text, line), std::string(e.description()));
     }
+    Settings s;
+    // The first wrong value in the file, whatever order the tables keep their keys in.
+    std::optional<ParseError> bad;
+    uint32_t badLine = 0;
+    auto fail = [&](uint32_t line, const std::string& key, const std::string& what) {
+        if (bad && badLine <= line) return;
+        bad = error(line, key, what);
+        badLine = line;
+    };
+    // Tables, inline ones too, flatten to "table.key"; what is left must be a plain value.
+    std::function<void(const toml::table&, const std::string&)> walk =
+        [&](const toml::table& table, const std::string& prefix) {
+            for (auto&& [k, node] : table) {
+                const std::string key = prefix + std::string(k.str());
+                const uint32_t line = std::max<uint32_t>(node.source().begin.line, 1);
+                const SettingRule* rule = findSettingRule(key);
+                if (const toml::table* inner = node.as_table()) {
+                    if (rule)
+                        fail(line, key, check(*rule, node));
+                    else
+                        walk(*inner, key + ".");
+                    continue;
+                }
+                if (node.is_array()) {
+                    fail(line, key, "arrays are not supported here");
+                    continue;
+                }
+                if (node.is_date() || node.is_time() || node.is_date_time()) {
+                    fail(line, key, "dates and times are not supported here");
+                    continue;
+                }
+                if (rule) {
+                    if (std::string why = check(*rule, node); !why.empty()) {
+                        fail(line, key, why);
+                        continue;
+                    }
+                }
+                if (auto v = node.value_exact<std::string>())
+                    s.values_[key] = *v;
+                else if (auto i = node.value_exact<int64_t>())
+                    s.values_[key] = *i;
+                else if (auto d = node.value_exact<double>())
+                    s.values_[key] = *d;
+                else if (auto b = node.value_exact<bool>())
+                    s.values_[key] = *b;
+            }
+        };
+    walk(parsed.table(), "");
+    if (bad) return *bad;
     return s;
 }
 

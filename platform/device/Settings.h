@@ -10,8 +10,9 @@
 namespace cs {
 
 // Per-build settings from a TOML file: tables of keys with string, integer, float or boolean
-// values, read once at start-up. Every key the game reads has a default, so a missing file or
-// key is fine; a malformed file is an error naming the file, line and key.
+// values, read once at start-up (toml++). Every key the game reads has a default, so a missing
+// file or key is fine; a malformed file, or a value of the wrong kind or range for its key
+// (SettingRules.cpp), is an error naming the file, line and key.
 class Settings {
 public:
     using Value = std::variant<std::string, int64_t, double, bool>;

@@ -52,6 +52,7 @@ void InputRecorder::sceneBuilding(Engine& e, int index) {
     s.fps = e.options().fps;
     s.scene = index;
     s.focused = e.focused();
+    s.network = network_ = e.networkReachable();
     s.random = e.random().state();
     s.clock = e.clock();
     s.prefs = e.prefs().entries();
@@ -64,6 +65,7 @@ void InputRecorder::sceneBuilding(Engine& e, int index) {
 void InputRecorder::adopt(InputRecording scene) {
     current_ = std::move(scene);
     pending_.clear();
+    network_ = engine_.networkReachable();
     sampledFrame_ = engine_.frameCount();
 }
 
@@ -77,6 +79,11 @@ void InputRecorder::sampleInput(Engine& e) {
     f.keys = e.input().keyStates();
     f.events = std::move(pending_);
     pending_.clear();
+    // The network as the game finds it this frame (ads show or not by it).
+    if (bool n = e.networkReachable(); n != network_) {
+        network_ = n;
+        f.events.push_back({RecordedEvent::Kind::Network, {}, 0, n});
+    }
     current_->append(f);
 }
 

@@ -41,6 +41,7 @@ private:
     std::optional<InputRecording> current_, previous_;
     std::vector<RecordedEvent> pending_;  // since the last sampled frame
     uint64_t sampledFrame_ = 0;           // the engine frame last recorded
+    bool network_ = false;                // the network as last recorded
 };
 
 }  // namespace cs

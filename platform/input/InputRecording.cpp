@@ -196,7 +196,7 @@ void InputRecording::append(const RecordedFrame& f) {
         putVarint(data_, f.events.size());
         for (const RecordedEvent& e : f.events) {
             putU8(data_, uint8_t(e.kind));
-            if (e.kind == RecordedEvent::Kind::Focus) {
+            if (e.kind == RecordedEvent::Kind::Focus || e.kind == RecordedEvent::Kind::Network) {
                 putU8(data_, e.focused);
             } else {
                 writeName(e.button);
@@ -213,6 +213,7 @@ std::vector<uint8_t> InputRecording::toFile(std::string_view buildIdentity) cons
     putLe(payload, uint32_t(s.fps));
     putLe(payload, uint32_t(s.scene));
     putU8(payload, s.focused);
+    putU8(payload, s.network);
     for (uint32_t r : s.random) putLe(payload, r);
     putLe(payload, s.clock.frame);
     putLe(payload, std::bit_cast<uint64_t>(s.clock.time));
@@ -309,6 +310,7 @@ std::optional<InputRecording> InputRecording::fromFile(const std::vector<uint8_t
     s.fps = int(p.le<uint32_t>());
     s.scene = int(p.le<uint32_t>());
     s.focused = p.u8() != 0;
+    s.network = p.u8() != 0;
     for (uint32_t& r : s.random) r = p.le<uint32_t>();
     s.clock.frame = p.le<uint64_t>();
     s.clock.time = p.f64();
@@ -461,8 +463,9 @@ bool InputRecording::Reader::readFrame(std::string& error) {
         for (uint64_t i = 0; in.ok && i < n && i < kMaxNames; ++i) {
             RecordedEvent e;
             uint8_t kind = in.u8();
-            if (kind == uint8_t(RecordedEvent::Kind::Focus)) {
-                e.kind = RecordedEvent::Kind::Focus;
+            if (kind == uint8_t(RecordedEvent::Kind::Focus) ||
+                kind == uint8_t(RecordedEvent::Kind::Network)) {
+                e.kind = RecordedEvent::Kind(kind);
                 uint8_t f = in.u8();
                 if (f > 1) in.ok = false;
                 e.focused = f == 1;

@@ -21,6 +21,7 @@ struct RecordingStart {
     int fps = 60;
     int scene = 0;
     bool focused = true;
+    bool network = false;  // what the game was told of the network
     Random::State random{};
     EngineClock clock;
     std::vector<std::pair<std::string, PrefValue>> prefs;  // the saved keys, in key order
@@ -28,11 +29,11 @@ struct RecordingStart {
 
 // Something a frame's sampling did not leave in the axes and keys.
 struct RecordedEvent {
-    enum class Kind : uint8_t { PressBeforeFrame = 1, PressInFrame = 2, Focus = 3 };
+    enum class Kind : uint8_t { PressBeforeFrame = 1, PressInFrame = 2, Focus = 3, Network = 4 };
     Kind kind = Kind::PressBeforeFrame;
     std::string button;       // path of the pressed button's object
     uint32_t occurrence = 0;  // which live button with that path, in creation order
-    bool focused = false;     // Focus: the new state
+    bool focused = false;     // Focus, Network: the new state
     bool operator==(const RecordedEvent&) const = default;
 };
 
@@ -52,7 +53,7 @@ struct RecordedFrame {
 // run of idle frames a few bytes.
 class InputRecording {
 public:
-    static constexpr uint16_t kFormatVersion = 1;
+    static constexpr uint16_t kFormatVersion = 2;
 
     explicit InputRecording(RecordingStart start) : start_(std::move(start)) {}
 

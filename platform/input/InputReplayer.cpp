@@ -21,6 +21,7 @@ void InputReplayer::begin() {
     engine_.restoreClock(s.clock);
     engine_.random().setState(s.random);
     engine_.setFocus(s.focused);
+    engine_.setNetworkOverride(s.network);
     engine_.boot(s.scene);
 }
 
@@ -33,6 +34,7 @@ bool InputReplayer::playFrame() {
     }
     for (const RecordedEvent& e : frame_.events) {
         if (e.kind == RecordedEvent::Kind::Focus) engine_.setFocus(e.focused);
+        if (e.kind == RecordedEvent::Kind::Network) engine_.setNetworkOverride(e.focused);
         if (e.kind == RecordedEvent::Kind::PressBeforeFrame) press(e);
     }
     engine_.setTimeScale(frame_.timeScale);

@@ -87,7 +87,7 @@ void addMesh(NavGeometry& g, const Transform& t, const MeshCollider& m) {
 }
 
 bool isStatic(const Collider& c) {
-    if (!c.enabled() || c.isTrigger || c.attachedBody()) return false;
+    if (!c.enabled() || c.isTrigger || !c.navigationGround || c.attachedBody()) return false;
     // An agent's own collider travels with it.
     return !c.gameObject().getComponentInParent<NavAgent>();
 }

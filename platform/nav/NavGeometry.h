@@ -18,8 +18,8 @@ struct NavGeometry {
 };
 
 // The scene's static geometry: every enabled, solid collider on an active object that belongs to
-// no body and to no navigation agent. Boxes count as their 12 triangles, meshes as given,
-// spheres and capsules as the boxes round them.
+// no body and to no navigation agent and has not been left out of the mesh (navigationGround).
+// Boxes count as their 12 triangles, meshes as given, spheres and capsules as the boxes round them.
 NavGeometry collectStaticGeometry(Engine& engine);
 
 }  // namespace cs

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavGeometry.h"
+#include "platform/nav/NavTileFile.h"
 
 namespace cs {
 namespace {
@@ -56,16 +57,8 @@ Vec3 toVec(const float* p) {
     return {p[0], p[1], p[2]};
 }
 
-struct NavData {
-    unsigned char* data = nullptr;
-    int size = 0;
-    int polygons = 0;
-    float cellHeight = 0;
-};
-
-// Runs the Recast pipeline over the geometry; an empty result means nothing walkable.
-NavData buildTile(const NavGeometry& geo, const NavMeshSystem::Settings& s, float bmin[3],
-                  float bmax[3]) {
+// Runs the Recast pipeline over the geometry; nothing means nothing walkable.
+std::optional<NavTile> buildTile(const NavGeometry& geo, const NavMeshSystem::Settings& s) {
     BuildContext ctx;
     rcConfig cfg{};
     rcCalcBounds(geo.vertices.data(), geo.vertexCount(), cfg.bmin, cfg.bmax);
@@ -84,8 +77,6 @@ NavData buildTile(const NavGeometry& geo, const NavMeshSystem::Settings& s, floa
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    std::copy(cfg.bmin, cfg.bmin + 3, bmin);
-    std::copy(cfg.bmax, cfg.bmax + 3, bmax);
 
     Owned<rcHeightfield> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
@@ -148,56 +139,62 @@ NavData buildTile(const NavGeometry& geo, const NavMeshSystem::Settings& s, floa
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
-    NavData out;
-    if (!dtCreateNavMeshData(&params, &out.data, &out.size)) {
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) {
         log::error(Subsystem::Nav, "navigation mesh: the mesh is too large for one tile");
         return {};
     }
+    NavTile out;
+    out.data.assign(data, data + size);
+    dtFree(data);
     out.polygons = poly->npolys;
     out.cellHeight = cfg.ch;
+    std::copy(cfg.bmin, cfg.bmin + 3, out.bmin);
+    std::copy(cfg.bmax, cfg.bmax + 3, out.bmax);
     return out;
 }
 
 // Tiles baked in this run by what they were baked from: loading a scene again with unchanged
 // geometry and settings takes its tile from here instead of running Recast again.
-struct BakedTile {
+struct KeptTile {
     NavGeometry geometry;
     NavMeshSystem::Settings settings;
-    std::vector<unsigned char> data;
-    int polygons = 0;
-    float cellHeight = 0;
-    float bmin[3] = {}, bmax[3] = {};
+    NavTile tile;
 };
-constexpr size_t kKeptBakes = 4;  // a few scenes' worth; the oldest goes first
+constexpr size_t kKeptTiles = 4;  // a few scenes' worth; the oldest goes first
 
-NavData bakeOrReuse(const NavGeometry& geo, const NavMeshSystem::Settings& s, float bmin[3],
-                    float bmax[3]) {
-    static std::vector<BakedTile> kept;
-    auto copyOut = [&](const BakedTile& t) {
-        NavData d;
-        d.data = static_cast<unsigned char*>(dtAlloc(int(t.data.size()), DT_ALLOC_PERM));
-        if (!d.data) return d;
-        std::copy(t.data.begin(), t.data.end(), d.data);
-        d.size = int(t.data.size());
-        d.polygons = t.polygons;
-        d.cellHeight = t.cellHeight;
-        std::copy(t.bmin, t.bmin + 3, bmin);
-        std::copy(t.bmax, t.bmax + 3, bmax);
-        return d;
-    };
-    for (const BakedTile& t : kept)
+std::vector<KeptTile>& keptTiles() {
+    static std::vector<KeptTile> kept;
+    return kept;
+}
+
+// The tile for this geometry: kept from earlier in the run, else read from `file` (when given),
+// else baked, and then written to `file` for the next run.
+std::optional<NavTile> tileFor(const NavGeometry& geo, const NavMeshSystem::Settings& s,
+                               const std::filesystem::path& file,
+                               NavMeshSystem::TileSource& source) {
+    std::vector<KeptTile>& kept = keptTiles();
+    for (const KeptTile& t : kept)
         if (t.settings == s && t.geometry.vertices == geo.vertices &&
-            t.geometry.triangles == geo.triangles)
-            return copyOut(t);
-    NavData d = buildTile(geo, s, bmin, bmax);
-    if (!d.data) return d;
-    if (kept.size() >= kKeptBakes) kept.erase(kept.begin());
-    BakedTile t{geo, s, std::vector<unsigned char>(d.data, d.data + d.size), d.polygons,
-                d.cellHeight};
-    std::copy(bmin, bmin + 3, t.bmin);
-    std::copy(bmax, bmax + 3, t.bmax);
-    kept.push_back(std::move(t));
-    return d;
+            t.geometry.triangles == geo.triangles) {
+            source = NavMeshSystem::TileSource::KeptInRun;
+            return t.tile;
+        }
+    std::optional<NavTile> tile;
+    if (!file.empty() && (tile = readNavTile(file, geo, s))) {
+        source = NavMeshSystem::TileSource::File;
+    } else {
+        tile = buildTile(geo, s);
+        if (!tile) return tile;
+        source = NavMeshSystem::TileSource::Baked;
+        if (!file.empty() && !writeNavTile(file, geo, s, *tile))
+            log::info(Subsystem::Nav,
+                      "navigation mesh: cannot keep the baked mesh in " + file.string());
+    }
+    if (kept.size() >= kKeptTiles) kept.erase(kept.begin());
+    kept.push_back({geo, s, *tile});
+    return tile;
 }
 
 void setAvoidanceQualities(dtCrowd& crowd) {
@@ -247,6 +244,7 @@ struct NavMeshSystem::Impl {
     float lift = 0;
     std::vector<NavAgent*> agents;  // enabled agents in creation order
     bool reportedFull = false;
+    TileSource lastSource = TileSource::None;
 
     struct Hit {
         dtPolyRef ref = 0;
@@ -296,6 +294,18 @@ NavMeshSystem* NavMeshSystem::of(Engine& engine) {
     return nullptr;
 }
 
+void NavMeshSystem::setTileFolder(std::filesystem::path folder) {
+    tileFolder_ = std::move(folder);
+}
+
+NavMeshSystem::TileSource NavMeshSystem::lastTileSource() const {
+    return impl_->lastSource;
+}
+
+void NavMeshSystem::forgetRunTiles() {
+    keptTiles().clear();
+}
+
 bool NavMeshSystem::hasMesh() const {
     return impl_->crowd != nullptr;
 }
@@ -310,14 +320,24 @@ void NavMeshSystem::bake() {
     m.clear();
     m.reportedFull = false;
 
+    m.lastSource = TileSource::None;
+
     NavGeometry geo = collectStaticGeometry(engine_);
     if (geo.empty()) return;
-    NavData data = bakeOrReuse(geo, settings, m.bmin, m.bmax);
-    if (!data.data) return;
+    std::filesystem::path file;
+    if (!tileFolder_.empty() && engine_.activeSceneIndex() >= 0)
+        file = tileFolder_ / ("scene-" + std::to_string(engine_.activeSceneIndex()) + ".navtile");
+    std::optional<NavTile> tile = tileFor(geo, settings, file, m.lastSource);
+    if (!tile) return;
+    std::copy(tile->bmin, tile->bmin + 3, m.bmin);
+    std::copy(tile->bmax, tile->bmax + 3, m.bmax);
 
+    const int size = static_cast<int>(tile->data.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (data) std::copy(tile->data.begin(), tile->data.end(), data);
     m.mesh.reset(dtAllocNavMesh());
-    if (!m.mesh || dtStatusFailed(m.mesh->init(data.data, data.size, DT_TILE_FREE_DATA))) {
-        dtFree(data.data);  // the mesh owns the data only once it loaded
+    if (!data || !m.mesh || dtStatusFailed(m.mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);  // the mesh owns the data only once it loaded
         log::error(Subsystem::Nav, "navigation mesh: could not load the baked mesh");
         m.clear();
         return;
@@ -335,9 +355,9 @@ void NavMeshSystem::bake() {
 
     char line[160];
     std::snprintf(line, sizeof line, "navigation mesh baked: %d polygons over %.0f x %.0f units",
-                  data.polygons, m.bmax[0] - m.bmin[0], m.bmax[2] - m.bmin[2]);
+                  tile->polygons, m.bmax[0] - m.bmin[0], m.bmax[2] - m.bmin[2]);
     log::info(Subsystem::Nav, line);
-    m.lift = data.cellHeight;
+    m.lift = tile->cellHeight;
     for (NavAgent* a : std::vector(m.agents)) a->joinCrowd();
 }
 

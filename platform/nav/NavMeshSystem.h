@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,17 @@ public:
     };
     Settings settings;
 
+    // Keeps each scene's baked tile in `folder` between runs, so a later run reads it instead of
+    // baking again; empty (the default) keeps tiles for this run only.
+    void setTileFolder(std::filesystem::path folder);
+
+    // Where the last bake's tile came from.
+    enum class TileSource { None, Baked, KeptInRun, File };
+    TileSource lastTileSource() const;
+    // Drops the tiles kept in this run, so the next bake reads its file or bakes (for tests and
+    // benchmarks of a first load).
+    static void forgetRunTiles();
+
     // Rebuilds the mesh from the current static geometry.
     void bake();
     bool hasMesh() const;
@@ -69,6 +81,7 @@ private:
 
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
+    std::filesystem::path tileFolder_;
 };
 
 }  // namespace cs

@@ -135,6 +135,7 @@ Collider::Collider() : impl_(std::make_unique<Impl>(*this)) {}
 Collider::Collider(const Collider& o)
     : Component(o),
       isTrigger(o.isTrigger),
+      navigationGround(o.navigationGround),
       center(o.center),
       material(o.material),
       impl_(std::make_unique<Impl>(*this)) {}
@@ -145,6 +146,7 @@ Collider::~Collider() {
 
 void Collider::fields(FieldVisitor& v) {
     v("isTrigger", isTrigger);
+    v("navigationGround", navigationGround);
     v("center", center);
 }
 

@@ -18,6 +18,9 @@ public:
     ~Collider() override;
 
     bool isTrigger = false;
+    // A static collider counts as ground for the navigation mesh unless cleared: a plane that
+    // only catches what falls needs no mesh, and a large one costs the bake dearly.
+    bool navigationGround = true;
     Vec3 center;                  // local offset
     PhysicsMaterialRef material;  // none: the default material
 

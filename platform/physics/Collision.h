@@ -29,6 +29,7 @@ struct Collision {
 struct RaycastHit {
     Ref<GameObject> gameObject;
     Ref<Collider> collider;
+    Ref<PhysicsBody> body;  // the body the collider is part of; none for a static collider
     Vec3 point;
     Vec3 normal;
     float distance = 0;

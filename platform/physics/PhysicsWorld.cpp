@@ -381,6 +381,9 @@ void PhysicsWorld::Impl::makeBullet() {
     dynamics = std::make_unique<SweptWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                             config.get());
     dynamics->setGravity(toBt(gravity));
+    // Only awake objects get their bounds refreshed each step: static colliders sleep and are
+    // moved through poseObject alone, which refreshes theirs.
+    dynamics->setForceUpdateAllAabbs(false);
     dynamics->getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     dynamics->getDispatchInfo().m_useContinuous = true;
     gContactAddedCallback = &contactAdded;

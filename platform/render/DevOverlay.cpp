@@ -77,7 +77,7 @@ struct DevOverlay::Impl {
     }
 };
 
-DevOverlay::DevOverlay(GlContext& context) : impl_(std::make_unique<Impl>()) {
+DevOverlay::DevOverlay(GlContext& context) : impl_(std::make_unique<Impl>()), context_(context) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
@@ -90,6 +90,10 @@ DevOverlay::~DevOverlay() {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
+}
+
+void DevOverlay::recreateGpuResources() {
+    ImGui_ImplOpenGL3_DestroyDeviceObjects();
 }
 
 bool DevOverlay::handleEvent(const SDL_Event& event) {
@@ -111,6 +115,13 @@ void DevOverlay::draw(Engine& engine, float frameSeconds) {
     if (!visible_) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // A browser's buffer follows the pixel budget, which SDL does not know of.
+    int bw = 0, bh = 0, ww = 0, wh = 0;
+    context_.drawableSize(bw, bh);
+    context_.windowSize(ww, wh);
+    if (ww > 0 && wh > 0)
+        ImGui::GetIO().DisplayFramebufferScale =
+            ImVec2(float(bw) / float(ww), float(bh) / float(wh));
     ImGui::NewFrame();
 
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);

@@ -27,10 +27,13 @@ public:
     void setCaption(std::string caption) { caption_ = std::move(caption); }
     // Draws over the frame just rendered, into the window.
     void draw(Engine& engine, float frameSeconds);
+    // Drops the overlay's GL resources; its next frame makes them again (after a lost context).
+    void recreateGpuResources();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    GlContext& context_;
     bool visible_ = false;
     std::string caption_;
 };

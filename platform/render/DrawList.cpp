@@ -111,7 +111,7 @@ const RenderFrontEnd::Bounds& RenderFrontEnd::bounds(const std::shared_ptr<Mesh>
     return bounds_.emplace(mesh.get(), std::move(b)).first->second;
 }
 
-DrawList RenderFrontEnd::build(Engine& e, int w, int h) {
+DrawList RenderFrontEnd::build(Engine& e, int w, int h, float pixelsPerPoint) {
     DrawList list;
     list.width = w, list.height = h;
     float aspect = float(w) / float(std::max(h, 1));
@@ -212,7 +212,7 @@ DrawList RenderFrontEnd::build(Engine& e, int w, int h) {
         }
 
     // The canvas, with screen markers placed by where their targets appear.
-    CanvasMetrics metrics = CanvasMetrics::fit(float(w), float(h));
+    CanvasMetrics metrics = CanvasMetrics::fit(float(w), float(h), pixelsPerPoint);
     if (list.haveCamera)
         metrics.project = [&](Vec3 p, float& x, float& y) {
             glm::vec4 c = vp * glm::vec4(g3(p), 1);

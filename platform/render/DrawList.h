@@ -73,7 +73,8 @@ bool mainCameraMatrices(Engine& engine, float aspect, DrawMatrix& view, DrawMatr
 class RenderFrontEnd {
 public:
     static constexpr size_t kLamps = 2;  // point lights a frame takes
-    DrawList build(Engine& engine, int width, int height);
+    // `pixelsPerPoint`: drawn pixels per window point, for the interface's touch sizes.
+    DrawList build(Engine& engine, int width, int height, float pixelsPerPoint = 1);
 
 private:
     struct Bounds {

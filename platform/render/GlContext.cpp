@@ -8,6 +8,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+
+#include "platform/render/PixelBudget.h"
+#endif
+
 namespace cs {
 namespace {
 
@@ -72,7 +78,11 @@ std::unique_ptr<GlContext> GlContext::create(const WindowSettings& s, std::strin
         }
     }
     std::unique_ptr<GlContext> ctx(new GlContext);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL;
+#ifndef __EMSCRIPTEN__
+    // In a browser the buffer follows the pixel budget instead of the device's full ratio.
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     flags |= s.visible ? (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN) : SDL_WINDOW_HIDDEN;
     // Desktop core first; phones and some off-screen drivers only have ES.
     for (bool es : {false, true}) {
@@ -127,8 +137,31 @@ void GlContext::swap() {
     SDL_GL_SwapWindow(window_);
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+constexpr const char* kCanvas = "#canvas";  // the page's canvas, as SDL names it
+}
+#endif
+
 void GlContext::drawableSize(int& w, int& h) const {
+#ifdef __EMSCRIPTEN__
+    emscripten_get_canvas_element_size(kCanvas, &w, &h);
+#else
     SDL_GL_GetDrawableSize(window_, &w, &h);
+#endif
+}
+
+void GlContext::applyPixelBudget() {
+#ifdef __EMSCRIPTEN__
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    const DrawingBuffer want = fitDrawingBuffer(cssW, cssH, emscripten_get_device_pixel_ratio());
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size(kCanvas, &w, &h);
+    // Setting the size clears the canvas: only when it changes.
+    if (w != want.width || h != want.height)
+        emscripten_set_canvas_element_size(kCanvas, want.width, want.height);
+#endif
 }
 
 void GlContext::windowSize(int& w, int& h) const {

@@ -33,8 +33,14 @@ public:
     bool gles() const { return gles_; }
     void makeCurrent();
     void swap();
+    // The drawing buffer's size in pixels; the window's in its own units (CSS pixels in a
+    // browser), which input and layout use.
     void drawableSize(int& w, int& h) const;
     void windowSize(int& w, int& h) const;
+    // Sizes a browser canvas's drawing buffer for the page's size and device pixel ratio within
+    // the pixel budget (PixelBudget.h), once a frame: a change of ratio alone shows here too.
+    // Does nothing elsewhere, where SDL sizes the buffer with the window.
+    void applyPixelBudget();
     void toggleFullscreen();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/render/GlContext.h"
 #include "platform/render/PngWriter.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/Renderer.h"
 
 namespace cs {
@@ -18,6 +19,7 @@ RgbaImage OffscreenRenderer::capture(Engine& engine, int width, int height, std:
         context_ = GlContext::createOffscreen(error);
         if (!context_) return {};
         renderer_ = std::make_unique<Renderer>(*context_);
+        renderer_->setRenderScale(environmentRenderScale());
     }
     return renderer_->capture(engine, width, height);
 }

@@ -1,8 +1,12 @@
 #include "platform/render/Renderer.h"
 
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <glm/glm.hpp>
@@ -18,10 +22,12 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/DynamicResolution.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/Textures.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasLayout.h"
@@ -270,14 +276,21 @@ bool cameraMatrices(Engine& e, float aspect, glm::mat4& view, glm::mat4& proj, V
 
 }  // namespace
 
-// Share of the frame's width and height the 3D scene is drawn at on a CPU rasteriser.
+// Share of the frame's width and height the 3D scene is drawn at on a CPU rasteriser in captures
+// and at worst in the window.
 constexpr float kSoftwareSceneScale = 0.5f;
 
 struct Renderer::Impl {
     bool gles = false;
+    float renderScale = 0;  // the setting; 0: chosen by the renderer
+    // The window starts at the size captures use, so the first frame costs no more than it
+    // did, and climbs to full size as fast as frames allow.
+    DynamicResolution dynamic{{.startScale = kSoftwareSceneScale}};
+    std::chrono::steady_clock::time_point lastFrame{};
     Program lit, litCutout, depth, sprite;
     bool software = false;  // Mesa's llvmpipe or another CPU rasteriser
     float sceneScale = 1;   // of the 3D scene's size to the frame's
+    float pixelRatio = 1;   // frame pixels a window unit (a browser's capped device ratio)
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::map<std::string, GLuint, std::less<>> textures;
     struct Pic {
@@ -304,15 +317,23 @@ struct Renderer::Impl {
         gles = isGles;
         auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         std::string name = renderer ? renderer : "";
+#ifdef __EMSCRIPTEN__
+        // A browser names every GL "WebKit WebGL"; what really draws (SwiftShader, a GPU) is
+        // named behind the debug extension, where the browser offers it.
+        constexpr GLenum kUnmaskedRenderer = 0x9246;
+        if (emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                              "WEBGL_debug_renderer_info"))
+            if (auto* real = reinterpret_cast<const char*>(glGetString(kUnmaskedRenderer)))
+                name = real;
+#endif
         software = name.find("llvmpipe") != std::string::npos ||
                    name.find("softpipe") != std::string::npos ||
                    name.find("SwiftShader") != std::string::npos;
         // A CPU rasteriser pays for every shadow texel drawn and fetched and for every pixel
         // shaded: it gets the smaller shadow map and the cheaper highlight,
         if (software) shadowSize = 1024;
-        // and the 3D scene at half size (a quarter of the pixels to shade), the interface sharp
-        // over it; GPUs draw everything at full size.
-        if (software) sceneScale = kSoftwareSceneScale;
+        // and, unless told a scale, the 3D scene smaller when it cannot keep up (see
+        // setRenderScale); GPUs draw everything at full size.
         const char* soft = software ? "#define CHEAP_SPECULAR 1\n" : "#define SOFT_SHADOWS 1\n";
         lit.prepare(kLitVs, kLitFs, gles, soft);
         litCutout.prepare(kLitVs, kLitFs, gles, std::string(soft) + "#define CUTOUT 1\n");
@@ -525,7 +546,26 @@ struct Renderer::Impl {
     // ---- the frame ----
 
     void drawFrame(Engine& e, int w, int h, int samples) {
+        // Captures are drawn at a scale the clock has no part in.
+        const float kept = sceneScale;
+        sceneScale = renderScale > 0 ? renderScale : software ? kSoftwareSceneScale : 1;
         draw(e, frontEnd.build(e, w, h), samples);
+        sceneScale = kept;
+    }
+
+    // The scale of the next window frame, from how long the last one took.
+    void pickWindowScale() {
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = lastFrame.time_since_epoch().count() == 0
+                                   ? 0
+                                   : std::chrono::duration<double>(now - lastFrame).count();
+        lastFrame = now;
+        if (renderScale > 0)
+            sceneScale = renderScale;
+        else if (!software)
+            sceneScale = 1;
+        else
+            sceneScale = dynamic.frame(seconds);
     }
 
     // Draws a draw list into the frame target.
@@ -536,8 +576,11 @@ struct Renderer::Impl {
         ensureTarget(target, w, h, samples);
         // The 3D scene may be drawn smaller and stretched; the interface is drawn at full size
         // on top, so text and buttons stay sharp.
-        const int sw = std::max(1, int(std::lround(float(w) * sceneScale)));
-        const int sh = std::max(1, int(std::lround(float(h) * sceneScale)));
+        // A CPU rasteriser draws the scene at the same size whatever the pixel ratio: only the
+        // interface, drawn over it, gains from the denser frame.
+        const float scale = software ? sceneScale / std::max(1.0f, pixelRatio) : sceneScale;
+        const int sw = std::max(1, int(std::lround(float(w) * scale)));
+        const int sh = std::max(1, int(std::lround(float(h) * scale)));
         const bool scaled = sw < w || sh < h;
         if (scaled) ensureTarget(scene, sw, sh, samples);
         const Target& sceneTarget = scaled ? scene : target;
@@ -814,8 +857,18 @@ struct Renderer::Impl {
         batch.clear();
         batchTex = 0;
         UiState& ui = UiState::instance();
-        for (const UiElement& el : els) {
-            float z = el.planeDistance > 0 && proj ? planeDepth(*proj, el.planeDistance) : 0;
+        // Controls draw over the scene even on a camera-space canvas: one hidden behind a 3D
+        // object would still take presses.
+        std::vector<char> control(els.size(), 0);
+        for (size_t i = 0; i < els.size(); ++i) {
+            const UiElement& el = els[i];
+            control[i] = el.button || el.input || (el.parent >= 0 && control[size_t(el.parent)]);
+        }
+        for (size_t i = 0; i < els.size(); ++i) {
+            const UiElement& el = els[i];
+            float z = el.planeDistance > 0 && proj && !control[i]
+                          ? planeDepth(*proj, el.planeDistance)
+                          : 0;
             if (z != quadZ) {
                 flush();
                 if (z != 0)
@@ -840,6 +893,13 @@ struct Renderer::Impl {
             // A modal dialog dims everything behind it, which it also keeps from the pointer.
             if (el.modal)
                 quad(whiteTex, false, 0, 0, float(w), float(h), 0, 0, 1, 1, {0, 0, 0, 0.45f});
+            // The control keys or a pad have moved to wears a bright ring and stands out.
+            if (ui.navigated.get() == el.object) {
+                float ring = std::max(3.0f, 8 * el.scale);
+                bw *= 1.04f, bh *= 1.04f;
+                quad(whiteTex, false, cx - bw / 2 - ring, cy - bh / 2 - ring, cx + bw / 2 + ring,
+                     cy + bh / 2 + ring, 0, 0, 1, 1, {1, 0.95f, 0.55f, 1});
+            }
             if (el.image && el.image->visible) {
                 Color c = el.image->color;
                 std::string name = el.image->picture;
@@ -896,11 +956,42 @@ Renderer::~Renderer() {
     impl_->release();
 }
 
+void Renderer::recreateGpuResources() {
+    context_.makeCurrent();
+    // The names of a context that was lost mean nothing to the one given back (and deleting
+    // them only draws errors): they are just forgotten then.
+    if (glIsTexture(impl_->whiteTex)) impl_->release();
+    const float scale = impl_->renderScale;  // the player's setting outlives the GL names
+    impl_ = std::make_unique<Impl>();
+    impl_->init(context_.gles());
+    impl_->renderScale = scale;
+}
+
 void Renderer::render(Engine& engine) {
-    int w = 0, h = 0;
+    int w = 0, h = 0, windowW = 0, windowH = 0;
     context_.drawableSize(w, h);
     if (w <= 0 || h <= 0) return;
-    submit(engine, impl_->frontEnd.build(engine, w, h));
+    impl_->pickWindowScale();
+    context_.windowSize(windowW, windowH);
+    const float perPoint = windowW > 0 ? float(w) / float(windowW) : 1.0f;
+    impl_->pixelRatio = perPoint;
+    submit(engine, impl_->frontEnd.build(engine, w, h, perPoint));
+}
+
+void Renderer::setRenderScale(float scale) {
+    impl_->renderScale = scale > 0 ? std::clamp(scale, kMinRenderScale, 1.0f) : 0;
+}
+
+float Renderer::renderScale() const {
+    return impl_->renderScale;
+}
+
+float Renderer::sceneScale() const {
+    return impl_->sceneScale;
+}
+
+bool Renderer::softwareRasteriser() const {
+    return impl_->software;
 }
 
 void Renderer::submit(Engine& engine, const DrawList& list) {

@@ -120,6 +120,15 @@ void AdOverlay::rebuild(Engine& e, const OfflineSdks::Cover& cover,
     update(cover, host_.now());
 }
 
+bool AdOverlay::pressClose() {
+    if (!closeLabel_) return false;
+    GameObject* g = closeLabel_->gameObject().transform().parent();
+    Ref<Button> b = g ? g->getComponent<Button>() : nullptr;
+    if (!b) return false;
+    b->press();
+    return true;
+}
+
 void AdOverlay::update(const OfflineSdks::Cover& cover, double now) {
     if (!countdown_ || !closeLabel_) return;
     std::string count, close = "CLOSE";

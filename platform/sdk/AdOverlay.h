@@ -31,6 +31,8 @@ public:
                  const std::vector<OfflineSdks::BannerStrip>& banners);
     // Countdown and close-button texts of the ad on screen.
     void update(const OfflineSdks::Cover& cover, double now);
+    // Presses the close (or skip, or cancel) button as a tap would; false when none shows.
+    bool pressClose();
 
 private:
     void keepClearOfBanners(Engine& engine, size_t banners);

@@ -26,17 +26,29 @@ int64_t localToday() {
     return static_cast<int64_t>(era) * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-// The day of the last claim; none before the first, and none for a damaged value, which the
-// store reports once.
-std::optional<int64_t> lastClaimDay(const PrefsStore& prefs) {
-    if (!prefs.holds(DailyRewardPanel::kLastDayKey)) return std::nullopt;
+}  // namespace
+
+std::optional<int64_t> DailyRewardPanel::lastClaimDay() const {
+    const PrefsStore& prefs = engine().prefs();
+    if (!prefs.holds(kLastDayKey)) return std::nullopt;
     constexpr int32_t kDamaged = std::numeric_limits<int32_t>::min();  // never saved: days are >= 0
-    const int32_t day = prefs.getInt(DailyRewardPanel::kLastDayKey, kDamaged);
+    const int32_t day = prefs.getInt(kLastDayKey, kDamaged);
     if (day == kDamaged) return std::nullopt;
+    // A claim dated after tomorrow was made under a clock that was ahead; honouring it would
+    // hold the prize back until then, for good at the far end of the range.
+    const auto& clock = today();
+    const int64_t now = clock ? clock() : localToday();
+    if (day > now + 1) {
+        if (!reportedFuture_)
+            log::error(Subsystem::Sdk, "daily reward: the last claim is dated day " +
+                                           std::to_string(day) + ", after today (day " +
+                                           std::to_string(now) +
+                                           "); it reads as damaged and a prize is due");
+        reportedFuture_ = true;
+        return std::nullopt;
+    }
     return day;
 }
-
-}  // namespace
 
 std::function<int64_t()>& DailyRewardPanel::today() {
     static std::function<int64_t()> clock = localToday;
@@ -70,7 +82,7 @@ void DailyRewardPanel::showDays() {
 
 int DailyRewardPanel::nextDay() const {
     if (prizes.empty()) return 0;
-    const auto lastDay = lastClaimDay(engine().prefs());
+    const auto lastDay = lastClaimDay();
     if (!lastDay) return 1;
     int64_t now = today()();
     int claimed = engine().prefs().getInt(kDayKey);
@@ -80,7 +92,7 @@ int DailyRewardPanel::nextDay() const {
 
 bool DailyRewardPanel::canClaimToday() const {
     if (prizes.empty()) return false;
-    const auto lastDay = lastClaimDay(engine().prefs());
+    const auto lastDay = lastClaimDay();
     if (!lastDay) return true;
     // Today not after the last claim: claimed already, or the clock went back.
     return today()() > *lastDay;

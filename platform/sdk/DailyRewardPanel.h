@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +54,12 @@ protected:
     // What a claim does besides the window: the game plays its sound and pays coins.
     virtual void claimStarted() {}
     virtual void payPrize(const DailyPrize&) {}
+
+private:
+    // The day of the last claim; none before the first, and none for a damaged value (the store
+    // or this panel says so once).
+    std::optional<int64_t> lastClaimDay() const;
+    mutable bool reportedFuture_ = false;  // a claim dated in the future has been logged
 };
 
 }  // namespace cs

@@ -63,7 +63,7 @@ void EventStore::record(const StoredEvent& e) {
         "INSERT INTO events (time, game_time, channel, name, status, parameters)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
     if (sqlite3_prepare_v2(db_.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        log::error(Subsystem::Sdk, std::string("events table: ") + sqlite3_errmsg(db_.get()));
+        failed(sqlite3_errmsg(db_.get()));
         return;
     }
     sqlite3_bind_text(stmt, 1, e.time.c_str(), -1, SQLITE_TRANSIENT);
@@ -73,8 +73,17 @@ void EventStore::record(const StoredEvent& e) {
     sqlite3_bind_text(stmt, 5, e.status.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 6, e.parameters.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(stmt) != SQLITE_DONE)
-        log::error(Subsystem::Sdk, std::string("events table: ") + sqlite3_errmsg(db_.get()));
+        failed(sqlite3_errmsg(db_.get()));
+    else
+        failing_ = false;
     sqlite3_finalize(stmt);
+}
+
+void EventStore::failed(const std::string& why) {
+    // One line while the table keeps refusing: every event of a long run would say it again.
+    if (failing_) return;
+    failing_ = true;
+    log::error(Subsystem::Sdk, "events table: " + why + "; events are not kept until it works");
 }
 
 std::vector<StoredEvent> EventStore::all() const {

@@ -37,7 +37,11 @@ private:
     struct Closer {
         void operator()(sqlite3* db) const;
     };
+    // Logs a write the table refused, once until one succeeds again.
+    void failed(const std::string& why);
+
     std::unique_ptr<sqlite3, Closer> db_;
+    bool failing_ = false;
 };
 
 }  // namespace cs

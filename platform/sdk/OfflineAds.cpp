@@ -1,5 +1,7 @@
 #include "platform/sdk/OfflineAds.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/OfflineSdks.h"
@@ -56,6 +58,12 @@ void startLoad(OfflineSdks& host, const std::shared_ptr<Ad>& ad, OnLoaded loaded
         }
         host.refreshOverlay();
     });
+}
+
+// Seconds before the next try after `failures` failed loads in a row: 2, 4, 8 ... at most 60,
+// as caching SDKs back off.
+double retryDelay(int failures) {
+    return failures >= 6 ? 60.0 : double(1 << std::max(failures, 1));
 }
 
 }  // namespace
@@ -119,11 +127,19 @@ class OfflineRewarded final : public RewardedAd,
                               public std::enable_shared_from_this<OfflineRewarded> {
 public:
     explicit OfflineRewarded(OfflineSdks& host) : host_(host) {}
-    void loadAd(const AdRequest&) override {
+    void loadAd(const AdRequest& request) override {
         if (state == OfflineAdState::Showing) return;
+        request_ = request;
         startLoad(
-            host_, shared_from_this(), [](OfflineRewarded& r) { fire(r.onAdLoaded); },
-            [](OfflineRewarded& r, const std::string& m) { fire(r.onAdFailedToLoad, m); });
+            host_, shared_from_this(),
+            [](OfflineRewarded& r) {
+                r.failures_ = 0;
+                fire(r.onAdLoaded);
+            },
+            [](OfflineRewarded& r, const std::string& m) {
+                r.retryLater();
+                fire(r.onAdFailedToLoad, m);
+            });
     }
     bool isLoaded() const override { return state == OfflineAdState::Loaded; }
     void show() override {
@@ -166,7 +182,19 @@ public:
     OfflineAdState state = OfflineAdState::Idle;
 
 private:
+    // A failed fill is tried again, later each time, for as long as the game holds the ad.
+    void retryLater() {
+        ++failures_;
+        std::weak_ptr<OfflineRewarded> weak = shared_from_this();
+        host_.deliver(retryDelay(failures_), [weak] {
+            if (auto r = weak.lock(); r && r->state == OfflineAdState::NoFill)
+                r->loadAd(r->request_);
+        });
+    }
+
     bool earned_ = false;
+    int failures_ = 0;  // failed loads in a row
+    AdRequest request_;
 };
 
 // ---------------------------------------------------------------- primary SDK
@@ -234,6 +262,14 @@ void OfflineVideoAds::load() {
     host_.deliver(host_.settings().videoLatency, [this, filled] {
         loading_ = false;
         ready_ = filled && host_.engine().networkReachable();
+        if (ready_) {
+            failures_ = 0;
+            return;
+        }
+        // No fill: try again later, as the real SDK keeps its cache filled.
+        host_.deliver(retryDelay(++failures_), [this] {
+            if (!ready_ && !loading_ && !showing_) load();
+        });
     });
 }
 

@@ -65,6 +65,7 @@ private:
     bool initializing_ = false, initialized_ = false;
     bool loading_ = false, ready_ = false, showing_ = false;
     bool bannerShown_ = false;
+    int failures_ = 0;  // failed loads in a row
     std::string bannerPlacement_;
     VideoBannerPosition bannerPosition_ = VideoBannerPosition::BottomCenter;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Settings.h"
@@ -52,6 +53,7 @@ OfflineSdks::OfflineSdks(Engine& engine, OfflineSdkSettings settings)
 }
 
 OfflineSdks::~OfflineSdks() {
+    if (covered()) suspendGame(false);  // the sound backend outlives this run
     Sdks::install({});
     engine_.removeSystem(this);
     worker_.flush();
@@ -77,6 +79,7 @@ bool OfflineSdks::cover(Cover c) {
     cover_ = std::move(c);
     cover_.shownAt = now();
     cover_.countdownDone = false;
+    suspendGame(cover_.kind != CoverKind::SocialLogin);
     refreshOverlay();
     return true;
 }
@@ -85,9 +88,17 @@ bool OfflineSdks::endCover(CoverEnding ending) {
     if (!covered()) return false;
     Cover ended = std::move(cover_);
     cover_ = Cover{};
+    suspendGame(false);
     refreshOverlay();
     if (ended.onEnd) ended.onEnd(ending, ended.countdownDone);
     return true;
+}
+
+void OfflineSdks::suspendGame(bool suspended) {
+    // A phone pauses an app behind a full-screen ad; here the stand-in is that system. The
+    // social login pauses the game through its own callback instead.
+    engine_.setSuspended(suspended);
+    AudioBackend::current().setSuspended(suspended);
 }
 
 std::string OfflineSdks::coverName() const {
@@ -143,9 +154,11 @@ std::vector<StoredEvent> OfflineSdks::storedEvents() {
 
 void OfflineSdks::sampleInput(Engine& e) {
     // Escape answers the ad on screen, not the game behind it.
-    if (covered() && e.input().keyDown("Escape")) {
+    if (covered() && (e.input().keyDown("Escape") || e.input().keyDown("Back"))) {
         e.input().takeKeyDown("Escape");
-        endCover(CoverEnding::Close);
+        e.input().takeKeyDown("Back");
+        // Through the button, so a match recording keeps the press and its replay closes it too.
+        if (!overlay_->pressClose()) endCover(CoverEnding::Close);
     }
     if (covered() && cover_.countdown > 0 && !cover_.countdownDone &&
         now() - cover_.shownAt >= cover_.countdown) {

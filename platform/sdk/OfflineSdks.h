@@ -116,6 +116,9 @@ private:
         std::function<void()> callback;
     };
 
+    // Stops or restarts the game's clock and sound behind a full-screen ad.
+    void suspendGame(bool suspended);
+
     Engine& engine_;
     OfflineSdkSettings settings_;
     std::mt19937_64 random_;

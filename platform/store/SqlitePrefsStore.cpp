@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,9 +23,16 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFileName = "prefs.sqlite3";
-// Long enough to wait out another running instance's write, short enough not to hang a frame
-// for good.
-constexpr int kBusyTimeoutMs = 2000;
+// Long enough to wait out another running instance's write at start-up.
+constexpr int kOpenBusyTimeoutMs = 250;
+// A commit runs at the end of a frame: a busy file is tried again later instead of holding the
+// frame up.
+constexpr int kFrameBusyTimeoutMs = 50;
+// The last save, as the game closes, holds no frame up and may wait for another writer.
+constexpr int kExitBusyTimeoutMs = 2000;
+// Never follow a link to some other file: writing it, or its -wal and -shm beside it, would
+// change a file that is not ours.
+constexpr int kOpenFlags = SQLITE_OPEN_NOFOLLOW;
 // Stamped in the file's user_version; a file with another number is not ours to read.
 constexpr int kSchemaVersion = 1;
 
@@ -34,7 +42,8 @@ enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
 // The value column has no declared type, so SQLite keeps each value as bound (INTEGER, REAL or
 // TEXT) instead of converting it by column affinity.
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+    "value)";
 constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
 constexpr const char* kUpsert =
     "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)";
@@ -184,6 +193,20 @@ int queryInt(sqlite3* db, const char* sql, int& value, std::string& reason) {
     return SQLITE_OK;
 }
 
+}  // namespace
+
+// Prepares the statement every commit reuses; the table must exist.
+int SqlitePrefsStore::prepareUpsert(sqlite3* db, std::unique_ptr<sqlite3_stmt, StmtFinalizer>& out,
+                                    std::string& reason) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    out.reset(stmt);
+    if (rc != SQLITE_OK) reason = sqlite3_errmsg(db);
+    return rc;
+}
+
+namespace {
+
 // Whether the prefs table has exactly the columns this game makes.
 int columnsMatch(sqlite3* db, bool& match, std::string& reason) {
     sqlite3_stmt* stmt = nullptr;
@@ -217,9 +240,11 @@ int columnsMatch(sqlite3* db, bool& match, std::string& reason) {
     return SQLITE_OK;
 }
 
-// Makes sure db holds our table: a fresh file gets it (when writable), a file of ours from before
-// the version stamp gets the stamp, anything else is reported as not ours (SQLITE_FORMAT).
-int checkSchema(sqlite3* db, bool writable, std::string& reason) {
+// Makes sure db holds our table: a file of ours from before the version stamp gets the stamp,
+// anything else is reported as not ours (SQLITE_FORMAT). A fresh file (no tables, no stamp) is
+// left as it is and `fresh` set: its table is made with the first keys, in their transaction.
+int checkSchema(sqlite3* db, bool writable, std::string& reason, bool& fresh) {
+    fresh = false;
     int version = 0, tables = 0, prefsTables = 0;
     int rc = queryInt(db, "PRAGMA user_version", version, reason);
     if (rc == SQLITE_OK)
@@ -233,16 +258,15 @@ int checkSchema(sqlite3* db, bool writable, std::string& reason) {
     if (rc != SQLITE_OK) return rc;
 
     if (version == 0 && tables == 0) {
-        if (!writable) return SQLITE_OK;  // an empty file: nothing saved yet
-        if ((rc = run(db, "BEGIN IMMEDIATE", reason)) != SQLITE_OK) return rc;
-        rc = run(db, kCreateTable, reason);
-        if (rc == SQLITE_OK)
-            rc = run(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str(),
-                     reason);
-        if (rc == SQLITE_OK) return run(db, "COMMIT", reason);
-        std::string ignored;
-        run(db, "ROLLBACK", ignored);
-        return rc;
+        fresh = writable;  // read-only, an empty file just means nothing saved yet
+        return SQLITE_OK;
+    }
+    // A newer game may have changed the file in ways this one cannot know: it is read as far
+    // as it can be and never written.
+    if (version > kSchemaVersion) {
+        reason =
+            "written by a newer version of the game (user_version " + std::to_string(version) + ")";
+        return writable ? SQLITE_FORMAT : SQLITE_OK;
     }
     bool match = false;
     if (prefsTables == 1 && (rc = columnsMatch(db, match, reason)) != SQLITE_OK) return rc;
@@ -286,12 +310,27 @@ std::optional<PrefValue> rowValue(sqlite3_stmt* stmt) {
 
 }  // namespace
 
+fs::path accountHome() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir)
+        return {};
+    fs::path home(found->pw_dir);
+    return home.is_absolute() ? home : fs::path();
+}
+
 fs::path defaultDataDir() {
     // XDG base directories must be absolute; a relative one is to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "carsoccer";
-    if (const char* home = std::getenv("HOME"); home && *home)
+    // A relative HOME would put the saved progress wherever the game was started from; the
+    // account's own home is the next best place.
+    if (const char* home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute())
         return fs::path(home) / ".local" / "share" / "carsoccer";
+    if (const fs::path home = accountHome(); !home.empty())
+        return home / ".local" / "share" / "carsoccer";
     return fs::path(".") / "carsoccer-data";
 }
 
@@ -306,7 +345,8 @@ SqlitePrefsStore::SqlitePrefsStore(fs::path file, Faults faults)
     : file_(std::move(file)), faults_(std::move(faults)) {}
 
 SqlitePrefsStore::~SqlitePrefsStore() {
-    commit();
+    changedSinceFailure_ = true;  // a last try: the lock or the space may be back
+    commitWaiting(kExitBusyTimeoutMs);
 }
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir) {
@@ -320,6 +360,18 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir, Fa
     std::error_code ec;
     fs::create_directories(dir, ec);
     std::error_code ignored;
+    if (fs::is_symlink(file, ignored)) {
+        // Whatever it points at is not ours to change: the link goes aside untouched.
+        log::error(Subsystem::Store,
+                   "prefs: " + file.string() + " is a symbolic link; the game does not follow it");
+        if (!store->faults_.readOnlyFolder && access(dir.c_str(), W_OK) == 0) {
+            const fs::path moved = moveAside(file);
+            if (!moved.empty())
+                log::error(Subsystem::Store,
+                           "prefs: moved the link to " + moved.string() + " and started afresh");
+        }
+        if (fs::is_symlink(file, ignored)) return inMemoryNotice(std::move(store));
+    }
     const bool exists = fs::is_regular_file(file, ignored);
     if (exists && (store->faults_.readOnlyFolder || notWritable(dir, file))) {
         std::string reason;
@@ -340,8 +392,32 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir, Fa
     }
 
     std::string reason;
-    int rc = store->connect(reason);
+    int rc = store->connect(reason, true, kOpenBusyTimeoutMs);
     if (rc == SQLITE_OK) return store;
+
+    if (store->newer_) {
+        std::string why;
+        if (!store->loadReadOnly(why)) store->values_.clear();
+        log::error(Subsystem::Store, "prefs: " + file.string() + " was " + reason +
+                                         ": playing with what it holds, but progress will not "
+                                         "be saved; it is kept as it is for that version");
+        return store;
+    }
+    if (!unusable(rc) && exists) {
+        // Full, locked by another program, an I/O error: the file is fine, only writing it is
+        // not possible now. Play with what it holds and try again with each new save.
+        std::string why;
+        if (store->loadReadOnly(why)) {
+            store->readOnly_ = false;
+            store->reconnect_ = true;
+            log::error(Subsystem::Store,
+                       "prefs: cannot open " + file.string() + " for writing (" + reason +
+                           "): playing with the saved progress, but progress cannot be saved "
+                           "right now; the game keeps trying");
+            return store;
+        }
+        reason += "; reading it: " + why;
+    }
 
     if (unusable(rc) && fs::exists(file, ec)) {
         const fs::path moved = moveAside(file);
@@ -354,7 +430,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir, Fa
                                          "); moved it to " + moved.string() +
                                          " and started afresh");
         store->values_.clear();
-        rc = store->connect(reason);
+        rc = store->connect(reason, true, kOpenBusyTimeoutMs);
         if (rc == SQLITE_OK) return store;
     }
     log::error(Subsystem::Store, "prefs: cannot open " + file.string() + " (" + reason + ")");
@@ -362,10 +438,10 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::open(const fs::path& dir, Fa
     return inMemoryNotice(std::move(store));
 }
 
-int SqlitePrefsStore::connect(std::string& reason) {
+int SqlitePrefsStore::connect(std::string& reason, bool load, int busyTimeoutMs) {
     sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(file_.c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOpenFlags, nullptr);
     std::unique_ptr<sqlite3, DbCloser> db(raw);  // a failed open still hands back a handle
     if (rc != SQLITE_OK) {
         reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
@@ -374,7 +450,16 @@ int SqlitePrefsStore::connect(std::string& reason) {
     // Until the file proves usable, closing must not checkpoint: that would fold the -wal into a
     // damaged file and delete it, when it is to be moved aside untouched.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, busyTimeoutMs);
+
+    // A newer game's file is left exactly as it is, journal mode included.
+    int version = 0;
+    if ((rc = queryInt(raw, "PRAGMA user_version", version, reason)) != SQLITE_OK) return rc;
+    if (version > kSchemaVersion) {
+        newer_ = true;
+        bool fresh = false;
+        return checkSchema(raw, true, reason, fresh);
+    }
 
     // WAL lets a second running instance read while this one writes; FULL syncs the WAL on
     // every commit, so a committed frame survives a power cut as well as a killed process.
@@ -393,37 +478,43 @@ int SqlitePrefsStore::connect(std::string& reason) {
         std::replace(reason.begin(), reason.end(), '\n', ' ');  // the log takes single lines
         return SQLITE_CORRUPT;
     }
-    if ((rc = checkSchema(raw, true, reason)) != SQLITE_OK) return rc;
-    if ((rc = loadAll(raw, reason)) != SQLITE_OK) return rc;
-
-    sqlite3_stmt* upsert = nullptr;
-    rc = sqlite3_prepare_v3(raw, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-    std::unique_ptr<sqlite3_stmt, StmtFinalizer> upsertHolder(upsert);
-    if (rc != SQLITE_OK) {
-        reason = sqlite3_errmsg(raw);
-        return rc;
+    bool fresh = false;
+    if ((rc = checkSchema(raw, true, reason, fresh)) != SQLITE_OK) return rc;
+    std::unique_ptr<sqlite3_stmt, StmtFinalizer> upsert;
+    if (!fresh) {
+        if (load && (rc = loadAll(raw, reason)) != SQLITE_OK) return rc;
+        if ((rc = prepareUpsert(raw, upsert, reason)) != SQLITE_OK) return rc;
     }
 
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    upsert_ = std::move(upsertHolder);
+    sqlite3_busy_timeout(raw, kFrameBusyTimeoutMs);
+    upsert_ = std::move(upsert);
+    schemaPending_ = fresh;
     db_ = std::move(db);
     return SQLITE_OK;
 }
 
 bool SqlitePrefsStore::loadReadOnly(std::string& reason) {
     readOnly_ = true;
-    // A WAL file can be read in place only if its -shm exists or can be made; failing that, read
-    // it as a file nothing else changes.
+    std::error_code ec;
+    const fs::path wal = withSuffix(file_, "-wal");
+    const bool hasWal = fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
+    // SQLite reads a -wal in place only with its -shm, which a read-only folder cannot get: a
+    // copy in a folder of our own can.
+    if (hasWal && !fs::exists(withSuffix(file_, "-shm"), ec) &&
+        (faults_.readOnlyFolder || notWritable(file_.parent_path(), file_)) && loadCopy(reason))
+        return true;
+    // Failing that, read it as a file nothing else changes: without what its -wal holds.
     for (const char* query : {"mode=ro", "immutable=1"}) {
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(fileUri(file_, query).c_str(), &raw,
-                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kOpenFlags, nullptr);
         std::unique_ptr<sqlite3, DbCloser> db(raw);
         if (rc != SQLITE_OK) {
             reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
             continue;
         }
-        sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
         std::vector<std::string> rows;
         rc = run(raw, "PRAGMA quick_check", reason, &rows);
         if (rc != SQLITE_OK) continue;
@@ -431,15 +522,63 @@ bool SqlitePrefsStore::loadReadOnly(std::string& reason) {
             reason = "quick_check failed";
             return false;
         }
-        if (checkSchema(raw, false, reason) != SQLITE_OK) return false;
+        bool fresh = false;
+        if (checkSchema(raw, false, reason, fresh) != SQLITE_OK) return false;
         values_.clear();
         int tables = 0;
         if (queryInt(raw, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables,
                      reason) != SQLITE_OK)
             continue;
-        if (tables == 0 || loadAll(raw, reason) == SQLITE_OK) return true;
+        if (tables == 0 || loadAll(raw, reason) == SQLITE_OK) {
+            if (hasWal && std::string_view(query) == "immutable=1")
+                log::error(Subsystem::Store, "prefs: read " + file_.string() +
+                                                 " without its -wal; the latest progress in it "
+                                                 "is not shown");
+            return true;
+        }
     }
     return false;
+}
+
+bool SqlitePrefsStore::loadCopy(std::string& reason) {
+    std::string pattern = (fs::temp_directory_path() / "carsoccer-prefs-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        reason = std::string("no temporary folder: ") + std::strerror(errno);
+        return false;
+    }
+    const fs::path dir = pattern;
+    struct Remove {
+        fs::path dir;
+        ~Remove() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } remove{dir};
+    const fs::path copy = dir / kFileName;
+    std::error_code ec;
+    fs::copy_file(file_, copy, ec);
+    if (!ec) fs::copy_file(withSuffix(file_, "-wal"), withSuffix(copy, "-wal"), ec);
+    if (ec) {
+        reason = "cannot copy it to read its -wal: " + ec.message();
+        return false;
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
+    std::unique_ptr<sqlite3, DbCloser> db(raw);
+    std::vector<std::string> rows;
+    if (rc == SQLITE_OK) rc = run(raw, "PRAGMA quick_check", reason, &rows);
+    if (rc != SQLITE_OK || rows.size() != 1 || rows.front() != "ok") {
+        if (rc == SQLITE_OK) reason = "quick_check failed";
+        return false;
+    }
+    bool fresh = false;
+    if (checkSchema(raw, false, reason, fresh) != SQLITE_OK) return false;
+    values_.clear();
+    int tables = 0;
+    if (queryInt(raw, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables, reason) !=
+        SQLITE_OK)
+        return false;
+    return tables == 0 || loadAll(raw, reason) == SQLITE_OK;
 }
 
 int SqlitePrefsStore::loadAll(sqlite3* db, std::string& reason) {
@@ -479,7 +618,7 @@ bool SqlitePrefsStore::holds(std::string_view key) const {
 void SqlitePrefsStore::set(std::string_view key, const PrefValue& value) {
     values_.insert_or_assign(std::string(key), value);
     changedSinceFailure_ = true;
-    if (!db_) return;
+    if (!db_ && !reconnect_) return;
     for (auto& [k, v] : pending_)
         if (k == key) {
             v = value;
@@ -493,8 +632,18 @@ int SqlitePrefsStore::writePending(std::string& failedKey) {
     std::string reason;
     int rc = run(db, "BEGIN IMMEDIATE", reason);
     if (rc != SQLITE_OK) return rc;
+    // A fresh file's table and stamp go with its first keys: one commit, one sync of the log.
+    // Another instance may have made the table since this one opened the file.
+    if (schemaPending_) {
+        rc = run(db, kCreateTable, reason);
+        if (rc == SQLITE_OK)
+            rc = run(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str(),
+                     reason);
+        if (rc == SQLITE_OK) rc = prepareUpsert(db, upsert_, reason);
+    }
     sqlite3_stmt* stmt = upsert_.get();
     for (const auto& [key, value] : pending_) {
+        if (rc != SQLITE_OK) break;
         failedKey = key;
         if (faults_.beforeWrite && !faults_.beforeWrite(key)) {
             rc = SQLITE_FULL;
@@ -519,7 +668,10 @@ int SqlitePrefsStore::writePending(std::string& failedKey) {
     if (rc == SQLITE_OK) {
         failedKey.clear();
         rc = run(db, "COMMIT", reason);
-        if (rc == SQLITE_OK) return rc;
+        if (rc == SQLITE_OK) {
+            schemaPending_ = false;
+            return rc;
+        }
     }
     std::string ignored;
     if (!sqlite3_get_autocommit(db)) run(db, "ROLLBACK", ignored);
@@ -527,7 +679,23 @@ int SqlitePrefsStore::writePending(std::string& failedKey) {
 }
 
 void SqlitePrefsStore::commit() {
-    if (!db_ || pending_.empty() || !changedSinceFailure_) return;
+    commitWaiting(kFrameBusyTimeoutMs);
+}
+
+void SqlitePrefsStore::commitWaiting(int busyTimeoutMs) {
+    if ((!db_ && !reconnect_) || pending_.empty() || !changedSinceFailure_) return;
+    if (db_) sqlite3_busy_timeout(db_.get(), busyTimeoutMs);
+    if (!db_) {
+        // The file could not be opened for writing at start; everything set since is pending.
+        std::string reason;
+        if (connect(reason, false, busyTimeoutMs) != SQLITE_OK) {
+            changedSinceFailure_ = false;
+            return;
+        }
+        reconnect_ = false;
+        log::info(Subsystem::Store, "prefs: " + file_.string() +
+                                        " can be written again; saving this session's progress");
+    }
     std::string failedKey;
     const int rc = writePending(failedKey);
     if (rc == SQLITE_OK) {

@@ -6,6 +6,7 @@ namespace cs {
 
 void Button::fields(FieldVisitor& v) {
     v("interactable", interactable);
+    v("cancel", cancel);
     visitCalls(v, "onClick", onClick);
 }
 

@@ -13,6 +13,7 @@ class Button : public Component {
     CS_COMPONENT(Button)
 public:
     bool interactable = true;
+    bool cancel = false;  // Escape (a pad's B) presses it while it is on top: back, close
     std::vector<BoundCall> onClick;
 
     void fields(FieldVisitor& v) override;

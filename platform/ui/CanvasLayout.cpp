@@ -86,8 +86,8 @@ float fittedScale(GameObject& g, const CanvasMetrics& m) {
     if (!g.activeSelf()) return m.scale;
     auto rect = g.getComponent<UiRect>();
     float w = 0, h = 0;
-    if (rect && rect->size.x > 0)
-        w = rect->size.x, h = rect->size.y;
+    if (Vec3 size = rect ? rect->sizeFor(m.height > m.width) : Vec3{}; size.x > 0)
+        w = size.x, h = size.y;
     else if (auto img = g.getComponent<Image>())
         pictureSize(img->picture, w, h);
     float s = g.transform().localScale().x;
@@ -137,8 +137,9 @@ void walk(GameObject& g, float px, float py, float scale, int parent, float plan
     e.button = btn && btn->enabled() ? btn.get() : nullptr;
     e.input = inp && inp->enabled() ? inp.get() : nullptr;
     float w = 0, h = 0;
-    if (rect && rect->size.x > 0) {
-        w = rect->size.x, h = rect->size.y;
+    Vec3 ownSize = rect ? rect->sizeFor(m.height > m.width) : Vec3{};
+    if (ownSize.x > 0) {
+        w = ownSize.x, h = ownSize.y;
     } else if (e.input) {
         w = 600, h = 90;
     } else if (e.image) {
@@ -153,10 +154,28 @@ void walk(GameObject& g, float px, float py, float scale, int parent, float plan
                 break;
             }
     }
+    // A dialog keeps whole inside the window and below a banner: too big, it shrinks; reaching
+    // under the banner, it moves down. A backdrop bigger than the frame is meant to cover all.
+    bool modal = g.getComponent<Modal>() != nullptr;
+    if (modal && w > 0 && h > 0 && (w < kRefW || h < kRefH)) {
+        float inset = std::max(0.0f, m.topInset) * m.scale;
+        float wide = w * e.scale, tall = h * scale * ls.y;
+        float fit = std::min({1.0f, m.width * 0.98f / wide, (m.height - inset) * 0.98f / tall});
+        e.scale *= fit;
+        scale *= fit;
+        float half = tall * fit / 2;
+        if (e.y - half < inset) e.y = std::min(inset + half, m.height - half);
+    }
     e.width = w * e.scale;
     e.height = h * scale * ls.y;
-    e.modal = g.getComponent<Modal>() != nullptr;
-    if (e.label) e.textSize = fittedTextSize(e, rect && rect->size.x > 0, out);
+    // A control too small for a finger grows about its centre, with what it holds.
+    if (float least = std::min(e.width, e.height);
+        (e.button || e.input) && least > 0 && least < m.minControl) {
+        float grow = m.minControl / least;
+        e.scale *= grow, e.width *= grow, e.height *= grow;
+    }
+    e.modal = modal;
+    if (e.label) e.textSize = fittedTextSize(e, ownSize.x > 0, out);
     bool drawn = e.image || e.label || e.button || e.input;
     if (drawn) out.push_back(e);
     int self = drawn ? int(out.size()) - 1 : parent;
@@ -182,9 +201,10 @@ int buttonOf(const std::vector<UiElement>& els, int i) {
 
 }  // namespace
 
-CanvasMetrics CanvasMetrics::fit(float width, float height) {
+CanvasMetrics CanvasMetrics::fit(float width, float height, float pixelsPerPoint) {
     CanvasMetrics m;
     m.width = width, m.height = height;
+    m.minControl = kMinControlPoints * std::max(pixelsPerPoint, 0.0f);
     m.scale = height > width ? std::min(width / kRefH, height / kRefW)
                              : std::min(width / kRefW, height / kRefH);
     return m;
@@ -227,6 +247,23 @@ int hitTest(const std::vector<UiElement>& els, float x, float y) {
 int hitTestInput(const std::vector<UiElement>& els, float x, float y) {
     int i = pointerTarget(els, x, y);
     return i >= 0 && els[size_t(i)].input ? i : -1;
+}
+
+bool wholeOnScreen(const UiElement& e, const CanvasMetrics& m) {
+    const float slack = 0.5f;
+    return e.x - e.width / 2 >= -slack && e.y - e.height / 2 >= -slack &&
+           e.x + e.width / 2 <= m.width + slack && e.y + e.height / 2 <= m.height + slack;
+}
+
+int topLayer(const std::vector<UiElement>& els, const CanvasMetrics& m) {
+    int top = 0;
+    for (size_t i = 0; i < els.size(); ++i) {
+        const UiElement& e = els[i];
+        bool cover = e.image && e.image->visible && e.image->raycastTarget && e.width >= m.width &&
+                     e.height >= m.height;
+        if (e.modal || cover) top = int(i);
+    }
+    return top;
 }
 
 int elementOf(const std::vector<UiElement>& els, const GameObject& object) {

@@ -21,11 +21,17 @@ struct CanvasMetrics {
     float width = 1920, height = 1080;  // window pixels
     float scale = 1;                    // window pixels per reference pixel
     float topInset = 0;                 // the canvas's own, reference pixels (Canvas::topInset)
+    // The least a control measures either way, window pixels: a finger's width (44 points) on
+    // a small screen, where the scaled-down layout would draw it smaller.
+    float minControl = kMinControlPoints;
     // Where a world point appears in the window; false when it is behind the viewer, with the
     // point mirrored so it still gives the direction. Set only when drawing: screen markers
     // need it and are left out without it.
     std::function<bool(Vec3 world, float& x, float& y)> project;
-    static CanvasMetrics fit(float width, float height);
+    // `pixelsPerPoint`: window pixels per point of the windowing system (a browser's device
+    // pixel ratio, a high-density display's scale), which the touch size is counted in.
+    static CanvasMetrics fit(float width, float height, float pixelsPerPoint = 1);
+    static constexpr float kMinControlPoints = 44;
 };
 
 // One drawn UI object, in window pixels with y down.
@@ -62,5 +68,9 @@ int hitTest(const std::vector<UiElement>& elements, float x, float y);
 int hitTestInput(const std::vector<UiElement>& elements, float x, float y);
 // The element drawn for `object`, or -1.
 int elementOf(const std::vector<UiElement>& elements, const GameObject& object);
+// Whether all of the element lies inside the window (half a pixel of rounding allowed).
+bool wholeOnScreen(const UiElement& element, const CanvasMetrics& metrics);
+// The first element of the top layer: the last modal dialog or full-window cover, or 0.
+int topLayer(const std::vector<UiElement>& elements, const CanvasMetrics& metrics);
 
 }  // namespace cs

@@ -2,46 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "platform/core/Math.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Paint.h"
 
 namespace cs {
 namespace {
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-
-// Signed distance to a rounded rectangle of half size (hx, hy) centred on the origin.
-float roundedRect(float x, float y, float hx, float hy, float r) {
-    float qx = std::fabs(x) - hx + r, qy = std::fabs(y) - hy + r;
-    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
-}
-
-// Over-blends `c` with coverage `a` onto the pixel.
-void blend(RgbaImage& img, int x, int y, Color c, float a) {
-    a = clamp01(a) * c.a;
-    if (a <= 0) return;
-    uint8_t* p = &img.pixels[(size_t(y) * img.width + x) * 4];
-    float da = p[3] / 255.0f, oa = a + da * (1 - a);
-    auto ch = [&](int k, float src) {
-        float dst = p[k] / 255.0f;
-        float v = oa > 0 ? (src * a + dst * da * (1 - a)) / oa : 0;
-        p[k] = uint8_t(clamp01(v) * 255 + 0.5f);
-    };
-    ch(0, c.r), ch(1, c.g), ch(2, c.b);
-    p[3] = uint8_t(clamp01(oa) * 255 + 0.5f);
-}
-
-template <class F>
-void paint(RgbaImage& img, F shade) {
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
-            shade(x, y, x + 0.5f - img.width / 2.0f, y + 0.5f - img.height / 2.0f);
-}
+using paint::blend;
+using paint::clamp01;
+using paint::roundedRect;
 
 // Text centred on (cx, cy), drawn from the font atlas.
 void text(RgbaImage& img, std::string_view s, float cx, float cy, float size, Color c) {
@@ -65,7 +39,7 @@ void text(RgbaImage& img, std::string_view s, float cx, float cy, float size, Co
 Picture panel(Color top, Color bottom, Color edge, int n, float radius, float border) {
     Picture p{RgbaImage(n, n), radius + border + 2, 400, 110};
     float h = n / 2.0f;
-    paint(p.image, [&](int x, int y, float fx, float fy) {
+    paint::each(p.image, [&](int x, int y, float fx, float fy) {
         float d = roundedRect(fx, fy, h - 1.5f, h - 1.5f, radius);
         float t = float(y) / n;
         Color fill{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
@@ -79,7 +53,7 @@ Picture panel(Color top, Color bottom, Color edge, int n, float radius, float bo
 Picture disc(int n, Color fill, Color edge, float edgeWidth) {
     Picture p{RgbaImage(n, n), 0, 100, 100};
     float r = n / 2.0f - 1.5f;
-    paint(p.image, [&](int x, int y, float fx, float fy) {
+    paint::each(p.image, [&](int x, int y, float fx, float fy) {
         float d = std::sqrt(fx * fx + fy * fy) - r;
         blend(p.image, x, y, fill, 0.5f - d);
         blend(p.image, x, y, edge, clamp01(0.5f - d) * clamp01(d + edgeWidth + 0.5f));
@@ -89,7 +63,7 @@ Picture disc(int n, Color fill, Color edge, float edgeWidth) {
 
 Picture speaker(bool on) {
     Picture p = disc(128, {0.1f, 0.12f, 0.18f, 0.85f}, {1, 1, 1, 0.9f}, 5);
-    paint(p.image, [&](int x, int y, float fx, float fy) {
+    paint::each(p.image, [&](int x, int y, float fx, float fy) {
         // Box and cone of the speaker.
         bool body = (fx > -34 && fx < -18 && std::fabs(fy) < 12) ||
                     (fx >= -18 && fx < 4 && std::fabs(fy) < 12 + (fx + 18) * 1.1f);
@@ -106,7 +80,7 @@ Picture speaker(bool on) {
 
 Picture lock() {
     Picture p{RgbaImage(128, 128), 0, 90, 90};
-    paint(p.image, [&](int x, int y, float fx, float fy) {
+    paint::each(p.image, [&](int x, int y, float fx, float fy) {
         float body = roundedRect(fx, fy - 18, 36, 28, 8);
         blend(p.image, x, y, {0.98f, 0.78f, 0.2f, 1}, 0.5f - body);
         float r = std::sqrt(fx * fx + (fy + 10) * (fy + 10));
@@ -130,7 +104,7 @@ Picture coin() {
 Picture whistle() {
     Picture p{RgbaImage(128, 128), 0, 100, 100};
     const Color gold{1.0f, 0.8f, 0.2f, 1}, dark{0.62f, 0.42f, 0.05f, 1};
-    paint(p.image, [&](int x, int y, float fx, float fy) {
+    paint::each(p.image, [&](int x, int y, float fx, float fy) {
         float barrel = std::sqrt((fx + 8) * (fx + 8) + (fy - 8) * (fy - 8)) - 34;
         float mouth = roundedRect(fx - 34, fy + 12, 24, 10, 5);
         float ring = std::fabs(std::sqrt((fx + 30) * (fx + 30) + (fy + 34) * (fy + 34)) - 12) - 3;
@@ -150,7 +124,7 @@ Picture chest() {
     Picture p{RgbaImage(128, 128), 0, 100, 100};
     const Color wood{0.55f, 0.3f, 0.12f, 1}, lid{0.66f, 0.38f, 0.15f, 1}, gold{1.0f, 0.8f, 0.2f, 1},
         edge{0.3f, 0.15f, 0.05f, 1};
-    paint(p.image, [&](int x, int y, float fx, float fy) {
+    paint::each(p.image, [&](int x, int y, float fx, float fy) {
         float box = roundedRect(fx, fy - 18, 50, 30, 6);
         float top = roundedRect(fx, fy + 24, 50, 18, 14);
         blend(p.image, x, y, edge, 0.5f - std::min(box, top));
@@ -173,7 +147,7 @@ Picture claimed(Picture base) {
     for (size_t i = 0; i < img.pixels.size(); i += 4)
         img.pixels[i + 3] = uint8_t(img.pixels[i + 3] * 0.45f);
     float s = img.width / 128.0f;
-    paint(img, [&](int x, int y, float fx, float fy) {
+    paint::each(img, [&](int x, int y, float fx, float fy) {
         fx /= s, fy /= s;
         float d = std::sqrt((fx - 22) * (fx - 22) + (fy - 22) * (fy - 22)) - 34;
         blend(img, x, y, {0.1f, 0.6f, 0.25f, 1}, 0.5f - d);
@@ -193,7 +167,7 @@ Picture claimed(Picture base) {
 
 Picture loading(int frame) {
     Picture p{RgbaImage(128, 128), 0, 120, 120};
-    paint(p.image, [&](int x, int y, float fx, float fy) {
+    paint::each(p.image, [&](int x, int y, float fx, float fy) {
         float r = std::sqrt(fx * fx + fy * fy);
         float a = std::atan2(fy, fx) / (2 * kPi) + 0.5f;  // 0..1 round the ring
         int seg = int(a * 8) % 8;
@@ -214,69 +188,20 @@ Picture countdown(int n) {
     return p;
 }
 
-// A table seen from above, lengthwise across the picture: a frame, the pitch with its lines,
-// goals at both ends and the table's own features (0 club room, 1 pool hall, 2 arcade).
-Picture table(int kind) {
-    const int w = 384, h = 240;
-    RgbaImage img(w, h);
-    const Color backs[] = {
-        {0.93f, 0.8f, 0.62f, 1}, {0.2f, 0.13f, 0.1f, 1}, {0.06f, 0.05f, 0.16f, 1}};
-    const Color frames[] = {
-        {0.55f, 0.31f, 0.14f, 1}, {0.38f, 0.1f, 0.05f, 1}, {0.7f, 0.72f, 0.8f, 1}};
-    const Color pitches[] = {
-        {0.13f, 0.45f, 0.19f, 1}, {0.06f, 0.52f, 0.3f, 1}, {0.06f, 0.08f, 0.14f, 1}};
-    const Color lines[] = {
-        {0.93f, 0.95f, 0.9f, 1}, {0.9f, 0.95f, 0.9f, 0.8f}, {0.15f, 0.95f, 1, 1}};
-    const float hx = 150, hy = 84;  // the pitch's half size in pixels (z across, x down)
-    paint(img, [&](int x, int y, float px, float py) {
-        Color c = backs[kind];
-        if (kind == 2 && (int(px + 400) / 24 + int(py + 400) / 24) % 2)
-            c = {0.09f, 0.07f, 0.22f, 1};
-        blend(img, x, y, c, 1);
-        float frame = roundedRect(px, py, hx + 12, hy + 12, 10);
-        blend(img, x, y, frames[kind], clamp01(0.5f - frame));
-        blend(img, x, y, pitches[kind], clamp01(0.5f - roundedRect(px, py, hx, hy, 2)));
-        // Goals at both ends.
-        if (std::fabs(py) < 26 && std::fabs(px) > hx && std::fabs(px) < hx + 14)
-            blend(img, x, y, {0.95f, 0.95f, 0.95f, 1}, 0.8f);
-        // Lines: outline, halfway, centre circle.
-        float ln = std::min({std::fabs(std::fabs(px) - (hx - 4)), std::fabs(px),
-                             std::fabs(std::sqrt(px * px + py * py) - 24)});
-        if (std::fabs(px) < hx - 3 && std::fabs(py) < hy - 3)
-            ln = std::min(ln, std::fabs(std::fabs(py) - (hy - 4)));
-        else
-            ln = std::min(ln, 99.f);
-        if (std::fabs(px) <= hx - 3 && std::fabs(py) <= hy - 3)
-            blend(img, x, y, lines[kind], clamp01(1.5f - ln) * (kind == 2 ? 1 : 0.9f));
-        if (kind == 1)
-            // Six pockets.
-            for (float cx : {-hx, 0.f, hx})
-                for (float cy : {-hy, hy}) {
-                    float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
-                    blend(img, x, y, {0.85f, 0.7f, 0.3f, 1}, clamp01(13.5f - d));
-                    blend(img, x, y, {0.02f, 0.02f, 0.02f, 1}, clamp01(11 - d));
-                }
-        if (kind == 2) {
-            // Gaps in both long rails over the drop, striped in warning colours.
-            for (float gx : {-hx * 0.48f, hx * 0.48f})
-                if (std::fabs(px - gx) < 22 && std::fabs(py) > hy - 1 && std::fabs(py) < hy + 12) {
-                    bool band = int(px + py + 400) / 6 % 2;
-                    blend(img, x, y, band ? Color{1, 0.8f, 0.1f, 1} : Color{0.05f, 0.05f, 0.05f, 1},
-                          1);
-                }
-            float glow = std::fabs(frame);
-            blend(img, x, y, {1, 0.2f, 0.85f, 1}, clamp01(1.5f - glow) * 0.9f);
-        }
-    });
-    Picture p;
-    p.image = std::move(img);
-    p.width = 384, p.height = 240;
-    return p;
+// Pictures painted by the game itself, by name.
+std::map<std::string, std::function<Picture()>, std::less<>>& registered() {
+    static std::map<std::string, std::function<Picture()>, std::less<>> painters;
+    return painters;
 }
 
 }  // namespace
 
+void registerPicture(std::string name, std::function<Picture()> paint) {
+    registered()[std::move(name)] = std::move(paint);
+}
+
 Picture makePicture(std::string_view name) {
+    if (auto it = registered().find(name); it != registered().end()) return it->second();
     if (name == "button") {
         Picture b =
             panel({1.0f, 0.68f, 0.2f, 1}, {0.92f, 0.38f, 0.08f, 1}, {1, 1, 1, 1}, 96, 26, 4);
@@ -302,9 +227,6 @@ Picture makePicture(std::string_view name) {
     }
     if (name == "chest") return chest();
     if (name.rfind("claimed-", 0) == 0) return claimed(makePicture(name.substr(8)));
-    if (name == "table-club") return table(0);
-    if (name == "table-pool") return table(1);
-    if (name == "table-arcade") return table(2);
     if (name.size() == 8 && name.substr(0, 7) == "loading") return loading(name[7] - '0');
     if (name.size() == 6 && name.substr(0, 5) == "count") return countdown(name[5] - '0');
     if (name == "stick-base") {

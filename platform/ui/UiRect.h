@@ -10,14 +10,21 @@ namespace cs {
 class UiRect : public Component {
     CS_COMPONENT(UiRect)
 public:
+    // The size that holds in a window `portrait` (taller than wide) or not.
+    Vec3 sizeFor(bool portrait) const {
+        return portrait && portraitSize.x > 0 ? portraitSize : size;
+    }
+
     Vec3 size{0, 0, 0};  // reference pixels; 0 takes the picture's or the text's size
     Vec3 anchor{0, 0, 0};
     Vec3 portraitOffset{0, 0, 0};  // moved by this in windows taller than wide
+    Vec3 portraitSize{0, 0, 0};    // its size in windows taller than wide; 0 keeps `size`
 
     void fields(FieldVisitor& v) override {
         v("size", size);
         v("anchor", anchor);
         v("portraitOffset", portraitOffset);
+        v("portraitSize", portraitSize);
     }
 };
 

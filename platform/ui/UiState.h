@@ -7,6 +7,7 @@
 namespace cs {
 
 class Button;
+class GameObject;
 class TextInput;
 
 // What the pointer is doing to the interface, shared by the input backend (which changes it)
@@ -17,6 +18,7 @@ struct UiState {
     Ref<TextInput> focused;
     // Told of every button press before its operations run (a match recording keeps them).
     std::function<void(Button&)> pressObserver;
+    Ref<GameObject> navigated;  // the control keys and pads have moved to, drawn ringed
 
     static UiState& instance() {
         static UiState state;

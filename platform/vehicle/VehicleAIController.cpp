@@ -41,6 +41,57 @@ constexpr float kReverseTime = 0.8f;
 // Less than this far in that long while driving counts as stuck too.
 constexpr float kProgressWindow = 1.5f;
 constexpr float kProgressDistance = 1.5f;
+// Backing up for this long without moving faster than the speed below: it is backed into
+// something too.
+constexpr float kReverseStallTime = 0.3f;
+constexpr float kReverseStallSpeed = 0.3f;
+// Stuck again within this many seconds of the last time backs off longer, by this share of
+// kReverseTime per time, up to kMaxRetries times.
+constexpr float kRetryWindow = 4;
+constexpr float kReversePerRetry = 0.5f;
+constexpr int kMaxRetries = 3;
+// Throttle is the speed error times this, up to full; braking starts past a small overspeed
+// and is full at kFullBrakeError (units per second).
+constexpr float kThrottlePerError = 0.5f;
+constexpr float kBrakeDeadband = 0.5f;
+constexpr float kFullBrakeError = 3;
+// At least this much throttle while slower than kBlockedSpeed is pressing on against something.
+constexpr float kPressingThrottle = 0.5f;
+// A target more than this far off the nose (degrees) is straight behind.
+constexpr float kStraightBehindAngle = 150;
+// Within this far of the ball (units) and more than this far off line (degrees), a car
+// lining up to push slows to kLineUpSpeed.
+constexpr float kLineUpDistance = 15;
+constexpr float kLineUpAngle = 20;
+
+// Holding a station: it is there within kStationRadius; it comes in at kStationCreepSpeed plus
+// kStationApproach per unit still to go; there it turns on the spot at kStationCreepSpeed when
+// the target is more than kStationTurnAngle (degrees) off its nose.
+constexpr float kStationRadius = 2.5f;
+constexpr float kStationCreepSpeed = 3;
+constexpr float kStationApproach = 1.2f;
+constexpr float kStationTurnAngle = 30;
+
+// A moving target is led by the whole anticipation from this far away, less when closer.
+constexpr float kFullLeadDistance = 12;
+
+// Pushing a ball towards a point. Behind the ball and pointing at it (alignment with the push
+// direction and facing, cosines), or close and roughly right: drive at its back, kAimBehind
+// behind it, then through it by kFollowThrough once within kStrikeDistance.
+constexpr float kBehindAlign = 0.7f, kBehindFacing = 0.64f;
+constexpr float kCloseAlign = 0.3f, kCloseDistance = 10, kCloseFacing = 0.6f;
+constexpr float kStrikeDistance = 4, kAimBehind = 0.5f, kFollowThrough = 2;
+// A car on top of the ball aims this far past it.
+constexpr float kThroughDistance = 3;
+// On the wrong side of the ball: round it this far behind and this far out to the side.
+constexpr float kRoundBehind = 12, kRoundWide = 8;
+// Beside or behind: drop in behind the ball by this share of the distance to it, between the
+// two bounds, and out to the side by up to kDropInSide the worse it is lined up.
+constexpr float kDropInShare = 0.7f, kDropInMin = 5, kDropInMax = 14, kDropInSide = 3;
+
+// Team-mates ahead within kPassAhead and kPassHalfWidth to either side are steered round, by
+// up to kPassSteer of full lock, more the closer they are.
+constexpr float kPassAhead = 10, kPassHalfWidth = 3.5f, kPassSteer = 0.7f;
 
 // Whether a point lies inside a zone's shape; shapes it cannot test count as inside, as the
 // trigger said so.
@@ -178,7 +229,7 @@ Vec3 VehicleAIController::perceivedTarget(float dt) {
     }
     // Leads a moving target, less so when close to it.
     float gap = flatDistance(transform().position(), seen_);
-    float lead = anticipation * std::min(1.0f, gap / 12.0f);
+    float lead = anticipation * std::min(1.0f, gap / kFullLeadDistance);
     return seen_ + seenVelocity_ * lead;
 }
 
@@ -188,24 +239,26 @@ Vec3 VehicleAIController::approachPoint(Vec3 target) const {
     Vec3 toGoal = Vec3{pushTowards.x - target.x, 0, pushTowards.z - target.z}.normalized();
     Vec3 fromCar{target.x - car.x, 0, target.z - car.z};
     float dist = fromCar.length();
-    if (dist < 1e-3f) return target + toGoal * 3.0f;
+    if (dist < 1e-3f) return target + toGoal * kThroughDistance;
     float align = dot(fromCar * (1 / dist), toGoal);
     Vec3 nose = t.forward();
     nose = Vec3{nose.x, 0, nose.z}.normalized();
     float facing = dot(nose, fromCar * (1 / dist));  // 1: nose straight at the target
     // Behind it and pointing at it, or close and roughly right: drive at its back.
-    if ((align > 0.7f && facing > 0.64f) || (align > 0.3f && dist < 10 && facing > 0.6f))
-        return dist > 4 ? target - toGoal * 0.5f : target + toGoal * 2.0f;
+    if ((align > kBehindAlign && facing > kBehindFacing) ||
+        (align > kCloseAlign && dist < kCloseDistance && facing > kCloseFacing))
+        return dist > kStrikeDistance ? target - toGoal * kAimBehind
+                                      : target + toGoal * kFollowThrough;
     Vec3 side{toGoal.z, 0, -toGoal.x};
     if (dot(car - target, side) < 0) side = -side;
     if (dot(car - target, toGoal) > 0) {
         // On the wrong side: round the ball wide, on the side it is already on, without
         // touching it towards its own goal, and come back in from well behind it.
-        return inArea(target - toGoal * 12.0f + side * 8.0f);
+        return inArea(target - toGoal * kRoundBehind + side * kRoundWide);
     }
     // Beside or behind: drop in behind it, far enough back to turn in line.
-    float back = std::clamp(dist * 0.7f, 5.0f, 14.0f);
-    return inArea(target - toGoal * back + side * ((1 - align) * 3.0f));
+    float back = std::clamp(dist * kDropInShare, kDropInMin, kDropInMax);
+    return inArea(target - toGoal * back + side * ((1 - align) * kDropInSide));
 }
 
 Vec3 VehicleAIController::inArea(Vec3 p) const {
@@ -228,9 +281,9 @@ float VehicleAIController::avoidTeamMates(float steer) const {
         if (!d || d->friendly != friendly || !d->isActiveAndEnabled()) continue;
         if (chaseTarget && &d->gameObject() == chaseTarget.get()) continue;
         Vec3 local = t.rotation().inverse() * (d->transform().position() - t.position());
-        if (local.z <= 0 || local.z > 10 || std::fabs(local.x) > 3.5f) continue;
+        if (local.z <= 0 || local.z > kPassAhead || std::fabs(local.x) > kPassHalfWidth) continue;
         if (local.z > aimGap) continue;
-        float push = 0.7f * (1 - local.z / 10);
+        float push = kPassSteer * (1 - local.z / kPassAhead);
         steer += local.x > 0 ? -push : push;
     }
     return std::clamp(steer, -1.0f, 1.0f);
@@ -254,7 +307,7 @@ void VehicleAIController::onPhysicsStep() {
     bool atStation = false;
     if (holdStation) {
         aim_ = station;
-        atStation = flatDistance(t.position(), station) < 2.5f;
+        atStation = flatDistance(t.position(), station) < kStationRadius;
     } else {
         aim_ = pushTarget ? approachPoint(target) : target;
     }
@@ -264,7 +317,8 @@ void VehicleAIController::onPhysicsStep() {
     float angle = std::atan2(local.x, local.z) * kRadToDeg;
     float steer = std::clamp(angle / kFullLockAngle, -1.0f, 1.0f);
     // Straight behind, keep turning the way it already turns rather than flip-flopping.
-    if (std::fabs(angle) > 150 && lastSteer_ != 0) steer = std::copysign(1.0f, lastSteer_);
+    if (std::fabs(angle) > kStraightBehindAngle && lastSteer_ != 0)
+        steer = std::copysign(1.0f, lastSteer_);
     noticeDrivers();
     steer = avoidTeamMates(steer);
     lastSteer_ = steer;
@@ -277,7 +331,8 @@ void VehicleAIController::onPhysicsStep() {
         vehicle_->setInputs(-1, -steer, 0);
         // Backed into something as well: give up backing and try forwards again.
         reversedFor_ += dt;
-        if (reversedFor_ > 0.3f && std::fabs(speed) < 0.3f) reverseTime_ = 0;
+        if (reversedFor_ > kReverseStallTime && std::fabs(speed) < kReverseStallSpeed)
+            reverseTime_ = 0;
         return;
     }
 
@@ -288,22 +343,23 @@ void VehicleAIController::onPhysicsStep() {
         limit = std::min(limit, limit + (kTurnSpeed - limit) * share);
     }
     if (!holdStation && pushTarget && !(aim_ == target) &&
-        flatDistance(t.position(), target) < 15 && offAngle > 20) {
+        flatDistance(t.position(), target) < kLineUpDistance && offAngle > kLineUpAngle) {
         // Lining up close to the ball: slow enough to turn in behind it rather than loop.
         limit = std::min(limit, kLineUpSpeed);
     }
     if (holdStation) {
         // Arrives at its station rather than overshooting it; waits there.
         float gap = flatDistance(t.position(), station);
-        limit = atStation ? (offAngle > 30 ? 3.0f : 0.0f) : std::min(limit, 3.0f + gap * 1.2f);
+        limit = atStation ? (offAngle > kStationTurnAngle ? kStationCreepSpeed : 0.0f)
+                          : std::min(limit, kStationCreepSpeed + gap * kStationApproach);
     }
 
     float error = limit - speed;
-    float throttle = std::clamp(error * 0.5f, 0.0f, 1.0f);
-    float brake = error < -0.5f ? std::clamp(-error / 3.0f, 0.0f, 1.0f) : 0.0f;
+    float throttle = std::clamp(error * kThrottlePerError, 0.0f, 1.0f);
+    float brake = error < -kBrakeDeadband ? std::clamp(-error / kFullBrakeError, 0.0f, 1.0f) : 0.0f;
     vehicle_->setInputs(throttle, steer, brake);
 
-    bool blocked = throttle > 0.5f && std::fabs(speed) < kBlockedSpeed;
+    bool blocked = throttle > kPressingThrottle && std::fabs(speed) < kBlockedSpeed;
     blockedTime_ = blocked ? blockedTime_ + dt : 0.0f;
     // Pressing on but getting nowhere (wedged on a car, a post or the ball in a corner).
     progressTime_ += dt;
@@ -318,12 +374,12 @@ void VehicleAIController::onPhysicsStep() {
     if (blockedTime_ > kBlockedTime) {
         // Stuck again soon after the last time: back off further each time (a corner, a car
         // that keeps pushing back).
-        retries_ = sinceUnstuck_ < 4 ? std::min(retries_ + 1, 3) : 0;
+        retries_ = sinceUnstuck_ < kRetryWindow ? std::min(retries_ + 1, kMaxRetries) : 0;
         sinceUnstuck_ = 0;
         blockedTime_ = 0;
         progressTime_ = 0;
         progressFrom_ = t.position();
-        reverseTime_ = kReverseTime * (1 + 0.5f * static_cast<float>(retries_));
+        reverseTime_ = kReverseTime * (1 + kReversePerRetry * static_cast<float>(retries_));
     }
 }
 

@@ -164,7 +164,7 @@ void VehicleController::onPhysicsStep() {
         if (!touching[i]) continue;
         const RaycastHit& hit = hits[i];
         Vec3 groundVelocity;
-        Ref<PhysicsBody> groundBody = hit.collider ? hit.collider->attachedBody() : nullptr;
+        const Ref<PhysicsBody>& groundBody = hit.body;
         if (groundBody) groundVelocity = groundBody->pointVelocity(hit.point);
 
         // Suspension: a spring that only pushes, damped by how fast the mount closes in.

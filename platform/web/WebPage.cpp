@@ -60,6 +60,15 @@ bool online() {
     return EM_ASM_INT({ return typeof navigator == "undefined" || navigator.onLine ? 1 : 0; }) != 0;
 }
 
+bool gamepadsAvailable() {
+    return EM_ASM_INT({
+               return typeof navigator != "undefined" &&
+                              (navigator.getGamepads || navigator.webkitGetGamepads)
+                          ? 1
+                          : 0;
+           }) != 0;
+}
+
 void openInNewTab(std::string_view url) {
     std::string copy(url);
     EM_ASM(

@@ -25,6 +25,9 @@ void keepScreenAwake(bool awake);
 // Whether the browser believes it is online.
 bool online();
 
+// Whether the page has the Gamepad API (a browser does; node, running the tests, does not).
+bool gamepadsAvailable();
+
 // Opens an http(s) link in a new tab.
 void openInNewTab(std::string_view url);
 

@@ -1,6 +1,7 @@
 // The page around the game: the canvas and the status line, saved keys kept in IndexedDB,
-// the frame loop paused while the tab is hidden, the screen kept awake while playing, and a
-// text box that brings up a phone's keyboard for the team name.
+// the frame loop paused while the tab is hidden or the GL context is lost, the screen kept
+// awake while playing, a text box that brings up a phone's keyboard for the team name, and
+// the service worker that lets the game start offline.
 Module.canvas = document.getElementById('canvas');
 Module.arguments = ['--data-dir', '/data'];
 // A match file dropped on the page is kept in /data and played after a reload (#replay).
@@ -64,22 +65,64 @@ if (location.hash === '#replay') Module.arguments.push('--replay', kDroppedMatch
         }, function () { /* not allowed yet: the next press tries again */ });
     }
 
-    // --- hidden tab: no frames, no sound ------------------------------------------------
+    // --- hidden tab or lost graphics: no frames, no sound ----------------------------
     function audioContext() {
         return Module.SDL2 && Module.SDL2.audioContext;
     }
-    document.addEventListener('visibilitychange', function () {
+    var graphicsLost = false;
+    // Frames and sound run only while the tab shows and the GL context is there.
+    function playOrStop() {
         var ctx = audioContext();
-        if (document.hidden) {
+        if (document.hidden || graphicsLost) {
             if (Module.pauseMainLoop) Module.pauseMainLoop();
             if (ctx && ctx.state === 'running') ctx.suspend();
-            persist();
         } else {
             if (Module.resumeMainLoop) Module.resumeMainLoop();
             if (ctx && ctx.state === 'suspended') ctx.resume();
-            keepAwake();
         }
+    }
+    document.addEventListener('visibilitychange', function () {
+        playOrStop();
+        if (document.hidden) persist();
+        else keepAwake();
     });
+
+    // Phones take a page's GL context away under memory pressure. Accepting the loss (its
+    // default is to give up for good) lets the browser give it back; until then the game is
+    // paused and the page says why. Given back, the game makes its GL resources again and
+    // plays on; a context still gone after half a minute reloads the page, saved keys first.
+    var reloadTimer = null;
+    Module.canvas.addEventListener('webglcontextlost', function (event) {
+        event.preventDefault();
+        if (graphicsLost) return;
+        graphicsLost = true;
+        playOrStop();
+        if (Module.calledRun) Module.ccall('carsoccer_graphics_lost', null, [], []);
+        Module.setStatus('The graphics were lost. Waiting for them to come back…');
+        persist();
+        reloadTimer = setTimeout(function () {
+            Module.carsoccerPage.save(function () { location.reload(); });
+        }, 30000);
+    }, false);
+    Module.canvas.addEventListener('webglcontextrestored', function () {
+        if (!graphicsLost) return;
+        clearTimeout(reloadTimer);
+        graphicsLost = false;
+        if (Module.calledRun) Module.ccall('carsoccer_graphics_restored', null, [], []);
+        Module.setStatus('');
+        playOrStop();
+    }, false);
+
+    // --- offline play ------------------------------------------------------------------
+    // The service worker keeps the page's files once it has loaded; browsers offer it only
+    // to secure pages (https, or this machine).
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+        window.addEventListener('load', function () {
+            navigator.serviceWorker.register('sw.js').catch(function (err) {
+                console.warn('carsoccer: no offline play (' + err + ')');
+            });
+        });
+    }
 
     // --- text entry for touch screens --------------------------------------------------
     var lastPointer = 'mouse';

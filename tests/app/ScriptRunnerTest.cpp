@@ -80,7 +80,9 @@ TEST(ScriptRunner, ScriptErrorsExitWithTwoAndNameTheLine) {
                   "line 2: 'maybe' is not true or false"},
              Case{"boot\nget MainMenuScriptHandler[3].CurrentMode",
                   "line 2: no live MainMenuScriptHandler[3]"},
-             Case{"boot\nkey Space", "line 2: unknown key Space (Escape, N)"},
+             Case{"boot\nkey Space",
+                  "line 2: unknown key Space (Escape, N, Back, Submit, Next, "
+                  "Previous, MenuUp, MenuDown, MenuLeft, MenuRight)"},
              Case{"boot\naxis Jump 1", "line 2: unknown axis Jump"},
              Case{"boot\nclick Canvas/SettingsDialog/BackButton",
                   "line 2: Canvas/SettingsDialog/BackButton is not active"},
@@ -192,6 +194,49 @@ TEST(ScriptRunner, FailedExpectationExitsWithOneAfterEarlierOutput) {
     EXPECT_EQ(r.out.find("scene = "), std::string::npos) << "the run ends at the failure";
     EXPECT_EQ(runScript("boot\nexpect Canvas/SettingsDialog active").status, 1);
     EXPECT_EQ(runScript("boot\nexpect Canvas/MainMenu/Title text \"Other\"").status, 1);
+    // The title stands at (0, 330, 0) in canvas units.
+    EXPECT_EQ(runScript("boot\nexpect Canvas/MainMenu/Title near 0 330 0 0.5").status, 0);
+    ScriptRun far = runScript("boot\nexpect Canvas/MainMenu/Title near 0 300 0 10");
+    EXPECT_EQ(far.status, 1);
+    EXPECT_NE(far.out.find("near (0, 300, 0) within 10, got (0, 330, 0)"), std::string::npos)
+        << far.out;
+}
+
+TEST(ScriptRunner, PlayLinesShowOnlyWhenAskedFor) {
+    // A goal placed by hand logs a play line; the scripted part is the same both times.
+    const std::string goal =
+        "prefs set-int TC_Consent 1\nprefs set-int SelectedLevel 1\nboot 1\n"
+        "set GameplayScript_Handler.loadingScreenDisplayTime 0\nwait 3.5\n";
+    const std::string place =
+        "place GameplayScript_Handler.currentBall at Table/GoalFarMouth\nframes 1\n";
+    ScriptRun hidden = runScript(goal + place);
+    ScriptRun shown = runScript(goal + "log play on\n" + place);
+    ScriptRun again = runScript(goal + "log play on\nlog play off\n" + place);
+    EXPECT_EQ(hidden.status, 0) << hidden.err;
+    EXPECT_EQ(hidden.out.find("Goal hu gia!!!"), std::string::npos) << hidden.out;
+    EXPECT_NE(shown.out.find("log: Goal hu gia!!!"), std::string::npos) << shown.out;
+    EXPECT_EQ(again.out, hidden.out);
+    EXPECT_EQ(runScript("log nothing on").status, 2);
+}
+
+TEST(ScriptRunner, GetObjectPrintsWhereAnObjectIsAndWhichWayIsItsUp) {
+    ScriptRun r = runScript("boot 1\nwait 3\nget GameplayScript_Handler.playerRef");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("PlayerCar_Roadster active=true position=("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(") up=(0, 1, 0)"), std::string::npos) << "a car on its wheels" << r.out;
+}
+
+TEST(ScriptRunner, TheNetworkComesAndGoesAnywhereInAScript) {
+    ScriptRun r = runScript(
+        "net on\nboot\nframes 2\nexpect AdsManager.Initialized == true\nnet off\nframes 180\n"
+        "ad state\nnet on\nframes 240\nad state");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Off, the loads answering then fail and the rewarded one is tried again; back on, the
+    // rewarded and video fills come, and the interstitial keeps its one load.
+    EXPECT_NE(r.out.find("interstitial failed, rewarded loading, video failed"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("interstitial failed, rewarded loaded, video ready"), std::string::npos)
+        << r.out;
 }
 
 TEST(ScriptRunner, PrefsWrittenBeforeBootAreSeenAndPrinted) {
@@ -307,6 +352,38 @@ TEST(ConsoleTable, TheReadmeListsEveryCommandWithItsPhase) {
         EXPECT_TRUE(readme.count({phase, usage})) << "README.md lacks `" << usage << "`";
     for (const auto& [phase, usage] : readme)
         EXPECT_TRUE(registered.count({phase, usage})) << "no command `" << usage << "`";
+}
+
+// `help` lists every form of every command, one line each with what it does, in the order
+// they were registered; `help NAME` only that command's forms.
+TEST(ConsoleTable, HelpListsEveryCommandWithOneLineOfWhatItDoes) {
+    MemoryPrefsStore prefs;
+    std::ostringstream out, err;
+    ScriptRunner runner(prefs, {}, out, err);
+    std::string all, ads;
+    for (const auto& f : runner.commands().forms()) {
+        EXPECT_FALSE(f.about.empty()) << f.usage() << " says nothing of what it does";
+        EXPECT_EQ(f.about.find('\n'), std::string::npos) << f.usage();
+        all += "[0] help: " + f.usage();
+        if (f.name == "ad") ads += "[0] help: " + f.usage();
+    }
+    auto shape = [](const std::string& text) {
+        // The usages only: a line's padding and description dropped.
+        std::string s;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) s += line.substr(0, line.find("  "));
+        return s;
+    };
+    ScriptRun r = runScript("help\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(shape(r.out), all);
+    EXPECT_NE(r.out.find("[0] help: seed N"), std::string::npos);
+    EXPECT_NE(r.out.find("seeds the one random source (default 1)\n"), std::string::npos);
+    ScriptRun one = runScript("help ad\n");
+    EXPECT_EQ(shape(one.out), ads);
+    ScriptRun unknown = runScript("help fly\n");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown command fly"), std::string::npos) << unknown.err;
 }
 
 // Every form is checked in one place: a line of the right shape in the wrong phase names the

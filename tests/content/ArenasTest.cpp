@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
+#include "content/Arenas.h"
 #include "game/arena/ApplyRandomTexture.h"
 #include "game/arena/BallComingBackToPlayer.h"
 #include "game/arena/BallPortingDetection.h"
@@ -17,6 +19,9 @@
 #include "platform/render/CameraFollow.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Pictures.h"
+#include "platform/ui/TextLabel.h"
 #include "tests/support/GameplayWorld.h"
 
 using namespace cs;
@@ -122,6 +127,7 @@ TEST_P(EveryArena, ABallOrCarFarOutsideComesBack) {
 TEST_P(EveryArena, NextRestartAndHomeKeepToTheEnvironment) {
     int scene = GetParam() + 1;
     InPlay p(GetParam());
+    EXPECT_EQ(p.w.engine().activeSceneName(), content::arenas()[size_t(GetParam())].scene);
     p.w.controller().next();
     p.w.frames(1);
     EXPECT_EQ(p.w.engine().activeSceneIndex(), scene);
@@ -135,7 +141,41 @@ TEST_P(EveryArena, NextRestartAndHomeKeepToTheEnvironment) {
     EXPECT_EQ(p.w.engine().activeSceneIndex(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arenas, EveryArena, ::testing::Values(kClubRoom, kPoolHall, kArcade));
+INSTANTIATE_TEST_SUITE_P(Arenas, EveryArena,
+                         ::testing::Range(0, static_cast<int>(content::arenas().size())),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return std::string(content::arenas()[size_t(p.param)].scene);
+                         });
+
+// The arena table is the one list of arenas: each row is a gameplay scene, a button of the
+// menu's table panel that picks it, and a picture its own file paints.
+TEST(ArenaTable, EveryRowIsAMenuButtonWithItsOwnPicture) {
+    GameplayWorld w;
+    w.engine().boot(0);
+    const auto table = content::arenas();
+    const RgbaImage plain = makePicture("no-such-picture").image;
+    std::set<std::string> scenes, pictures;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const content::Arena& a = table[i];
+        SCOPED_TRACE(a.scene);
+        const std::string path = "Canvas/EnvironmentPanel/Environment" + std::to_string(i);
+        auto b = w.engine().findPath(path);
+        ASSERT_TRUE(b);
+        // The table's picture is the button, its name on a plate beneath.
+        EXPECT_EQ(w.engine().findPath(path + "/Plate/Label")->getComponent<TextLabel>()->text,
+                  a.label);
+        EXPECT_EQ(b->getComponent<Image>()->picture, a.picture);
+        const auto& calls = b->getComponent<Button>()->onClick;
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().operation, "SelectEnvironment");
+        EXPECT_EQ(calls.back().arg, OpArg{static_cast<int32_t>(i)});
+        EXPECT_NE(makePicture(a.picture).image.pixels, plain.pixels) << "painted by its arena";
+        EXPECT_TRUE(scenes.insert(a.scene).second) << "scene names are unique";
+        EXPECT_TRUE(pictures.insert(a.picture).second) << "picture names are unique";
+    }
+    EXPECT_FALSE(
+        w.engine().findPath("Canvas/EnvironmentPanel/Environment" + std::to_string(table.size())));
+}
 
 TEST(ClubRoom, NothingLeavesTheTableInPlay) {
     InPlay p(kClubRoom);

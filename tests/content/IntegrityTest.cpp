@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Arenas.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "game/level/LevelModel_Handler.h"
 #include "platform/core/BoundCall.h"
@@ -25,6 +26,11 @@ using cs::test::GameplayWorld;
 namespace {
 
 constexpr int kMainMenu = 0;
+
+// The gameplay scenes follow the menu, one an arena.
+int sceneCount() {
+    return static_cast<int>(content::arenas().size());
+}
 
 void collect(GameObject& g, std::vector<GameObject*>& out) {
     out.push_back(&g);
@@ -93,7 +99,7 @@ public:
 const std::set<std::string> kFilledInPlay = {
     // The level sets these on what it spawns.
     "BallShotTimerHandler.timerText", "TimerScript.timerText", "CameraFollow.target",
-    "RelocatePlayer.spawnPosition", "GameplayScript_Handler.currentBall",
+    "CameraFollow.alsoShow", "RelocatePlayer.spawnPosition", "GameplayScript_Handler.currentBall",
     "GameplayScript_Handler.currentLevelModel", "GameplayScript_Handler.playerRef",
     "LevelModel_Handler.NPCFriendlyCar1", "LevelModel_Handler.NPCFriendlyCar2",
     "LevelModel_Handler.NPCFriendlyCar3", "LevelModel_Handler.playerFriendlyCar1",
@@ -118,7 +124,7 @@ bool hasTag(const Engine& e, const std::string& tag) {
 const std::set<std::string>& tagsOfEveryScene() {
     static const std::set<std::string> tags = [] {
         std::set<std::string> out;
-        for (int scene = 0; scene < 4; ++scene) {
+        for (int scene = 0; scene <= sceneCount(); ++scene) {
             GameplayWorld w;
             w.engine().boot(scene);
             for (GameObject* g : everyObject(w.engine())) out.insert(g->tag());
@@ -141,8 +147,7 @@ protected:
 };
 
 std::string sceneName(const ::testing::TestParamInfo<int>& p) {
-    const char* names[] = {"MainMenu", "ClubRoom", "PoolHall", "Arcade"};
-    return names[p.param];
+    return p.param == kMainMenu ? "MainMenu" : content::arenas()[size_t(p.param) - 1].scene;
 }
 
 TEST_P(EveryScene, BuildsWithoutAnError) {
@@ -306,6 +311,6 @@ TEST_P(EveryScene, EveryReferenceOfAComponentIsListedInItsFields) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, EveryScene, ::testing::Values(0, 1, 2, 3), sceneName);
+INSTANTIATE_TEST_SUITE_P(Content, EveryScene, ::testing::Range(0, sceneCount() + 1), sceneName);
 
 }  // namespace

@@ -16,6 +16,16 @@
 
 namespace cs::test {
 
+// The offline SDKs with short delays: everything has loaded two seconds after boot.
+inline OfflineSdkSettings quickSdks() {
+    OfflineSdkSettings s;
+    s.adLatency = 0.5;
+    s.videoInitDelay = 0.5;
+    s.videoLatency = 0.5;
+    s.socialInitDelay = 0.25;
+    return s;
+}
+
 // The real game scenes, headless, with physics and navigation, an in-memory store (or the one
 // given), the recording audio backend and the offline SDKs (events kept in memory). Saved keys
 // can be set before booting; the network is off unless a test turns it on.

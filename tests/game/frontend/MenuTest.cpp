@@ -1,15 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
+#include <vector>
+
+#include "content/Arenas.h"
 #include "game/frontend/ButtonPop.h"
+#include "game/frontend/CarStatsBars.h"
 #include "game/frontend/DailyRewardHandler.h"
 #include "game/frontend/LoadingImageBar.h"
 #include "game/frontend/MainMenuScriptHandler.h"
+#include "game/frontend/RenderScaleToggle.h"
 #include "game/frontend/SelectionStoreHandler.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreScriptHandler.h"
 #include "platform/core/Log.h"
+#include "platform/core/MemoryPrefsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiRect.h"
 #include "tests/support/GameplayWorld.h"
 
 using namespace cs;
@@ -84,7 +94,8 @@ TEST_F(Menu, LevelSelectionAlwaysUnlocksTheFirstTwoButtons) {
 }
 
 TEST(MenuCases, EnvironmentsMapToTheirScenes) {
-    for (int env : {0, 1, 2, 3, -1}) {
+    const int arenas = static_cast<int>(content::arenas().size());
+    for (int env = -1; env <= arenas; ++env) {
         GameplayWorld fresh;
         fresh.engine().boot(0);
         fresh.frames(1);
@@ -92,7 +103,7 @@ TEST(MenuCases, EnvironmentsMapToTheirScenes) {
         EXPECT_TRUE(MainMenuScriptHandler::mmsh->loadingImage->activeSelf());
         EXPECT_EQ(SoundManager::_SoundManager->musicSource->clip, "gameplay-music");
         fresh.frames(1);
-        EXPECT_EQ(fresh.engine().activeSceneIndex(), env >= 0 && env <= 2 ? env + 1 : 0) << env;
+        EXPECT_EQ(fresh.engine().activeSceneIndex(), env >= 0 && env < arenas ? env + 1 : 0) << env;
         EXPECT_EQ(fresh.prefs().getInt("SelectedEnvironment"), env);
     }
 }
@@ -124,6 +135,24 @@ TEST_F(Menu, TogglesSwapPicturesAndSetExactVolumes) {
     EXPECT_EQ(sm.musicSource->volume, 1.0f) << "the menu restarts its music at full volume";
 }
 
+TEST_F(Menu, ResolutionButtonStepsThroughItsChoicesAndKeepsThem) {
+    w.prefs().setFloat(RenderScaleToggle::kPrefsKey, 0.7f);  // set by hand: the nearest step
+    loaded();
+    menu().SettingsDialoge();
+    w.frames(1);
+    auto* button = menu().settingsDialoug->findChild("ResolutionToggle");
+    ASSERT_TRUE(button);
+    auto toggle = button->getComponent<RenderScaleToggle>();
+    EXPECT_EQ(toggle->label->text, "75 %");
+    const char* shown[] = {"50 %", "AUTO", "100 %", "75 %"};
+    const float saved[] = {0.5f, 0, 1, 0.75f};
+    for (int i = 0; i < 4; ++i) {
+        toggle->NextRenderScale();
+        EXPECT_EQ(toggle->label->text, shown[i]);
+        EXPECT_EQ(w.prefs().getFloat(RenderScaleToggle::kPrefsKey, -1), saved[i]);
+    }
+}
+
 TEST_F(Menu, GarageArrowsHideAtBothEnds) {
     loaded();
     menu().showSelectionScene();
@@ -142,6 +171,31 @@ TEST_F(Menu, GarageArrowsHideAtBothEnds) {
     }
     g.leftRightState(true);  // past the end: stays on the last car
     EXPECT_EQ(g.currentSelected, 5);
+}
+
+TEST_F(Menu, TheGarageShowsEachCarsHandlingAsBars) {
+    loaded();
+    menu().showSelectionScene();
+    auto& g = garage();
+    auto bars = w.object("Canvas/SelectionScene/Handling")->getComponent<CarStatsBars>();
+    ASSERT_TRUE(bars);
+    auto length = [](const Ref<GameObject>& bar) { return bar->getComponent<UiRect>()->size.x; };
+    std::vector<std::array<float, 3>> shown;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0) g.leftRightState(true);
+        w.frames(1);
+        shown.push_back({length(bars->speedBar), length(bars->turnBar), length(bars->strikeBar)});
+        for (float l : shown.back()) {
+            EXPECT_GE(l, bars->barLength * bars->least - 0.01f) << i;
+            EXPECT_LE(l, bars->barLength + 0.01f) << i;
+        }
+        // Each bar grows from the same left end.
+        EXPECT_NEAR(bars->speedBar->transform().localPosition().x - length(bars->speedBar) / 2,
+                    bars->leftEnd, 0.01f);
+    }
+    for (int i = 1; i < 6; ++i) EXPECT_NE(shown[i], shown[0]) << "car " << i << " looks the same";
+    EXPECT_FLOAT_EQ(shown[5][0], bars->barLength) << "the Racer runs fastest";
+    EXPECT_FLOAT_EQ(shown[0][0], bars->barLength * bars->least) << "the free car is the slowest";
 }
 
 TEST(MenuCases, BuyingAtTheExactPriceAndOneCoinShort) {
@@ -168,6 +222,74 @@ TEST(MenuCases, BuyingAtTheExactPriceAndOneCoinShort) {
         EXPECT_FALSE(fresh.prefs().get("currentSelectedPlayer").has_value())
             << "buying does not pick";
     }
+}
+
+TEST(MenuCases, ACarAlreadyOwnedIsNeverChargedAgain) {
+    GameplayWorld fresh;
+    fresh.prefs().setInt("FirstTimeComing_1", 1);
+    fresh.prefs().setInt("TotalCoinsEarned", 1200);
+    fresh.prefs().setInt("UnlockedPlayer2", 1);
+    fresh.engine().boot(0);
+    fresh.seconds(2.1);
+    auto& g = *SelectionStoreHandler::ssh;
+    g.leftRightState(true);
+    g.leftRightState(true);
+    g.buyProduct();  // a console call or a stale tap: the interface hides BUY for it
+    EXPECT_EQ(fresh.prefs().getInt("TotalCoinsEarned"), 1200);
+    EXPECT_TRUE(g.selectPlayer->activeSelf());
+    EXPECT_FALSE(g.notEnoughCoins->activeSelf());
+}
+
+TEST(MenuCases, DamagedSavedValuesReadAsSensibleOnes) {
+    GameplayWorld fresh;
+    fresh.prefs().setInt("FirstTimeComing_1", 1);
+    fresh.prefs().setInt("TotalCoinsEarned", -5);
+    fresh.prefs().setFloat("MUSICVol", std::numeric_limits<float>::quiet_NaN());
+    fresh.prefs().setFloat("SFXVol", std::numeric_limits<float>::infinity());
+    fresh.prefs().setFloat("Vol", -std::numeric_limits<float>::infinity());
+    LogCapture log;
+    fresh.engine().boot(0);
+    fresh.seconds(2.1);
+    auto& bank = *StoreScriptHandler::storeScript;
+    EXPECT_EQ(bank.getTotalEarnedCoins(), 0);
+    EXPECT_EQ(MainMenuScriptHandler::mmsh->MMScene->text, "0");
+    bank.AddToTotalCoins(30);
+    EXPECT_EQ(bank.getTotalEarnedCoins(), 30) << "added to 0, not to -5";
+    EXPECT_EQ(log.count(Subsystem::Game, LogLevel::Error), 1) << "said once";
+
+    auto& sm = *SoundManager::_SoundManager;
+    sm.musicVolume(1);
+    sm.sfxVolume(0);
+    sm.changeVolume();
+    EXPECT_EQ(sm.musicSource->volume, 1.0f);
+    EXPECT_EQ(sm.sfxSource->volume, 0.0f);
+    EXPECT_EQ(AudioBackend::current().listenerVolume, 1.0f);
+    EXPECT_TRUE(log.contains("sound: the saved volume 'MUSICVol' is not a number; using 1.000000",
+                             LogLevel::Error));
+}
+
+// A store whose disk refuses writes for now.
+struct UnsavedStore : MemoryPrefsStore {
+    bool saves = false;
+    bool savesProgress() const override { return saves; }
+};
+
+TEST(MenuCases, TheMenuAndALevelSayWhileProgressCannotBeSaved) {
+    UnsavedStore store;
+    GameplayWorld fresh(1, 60, {}, &store);
+    fresh.engine().boot(0);
+    fresh.seconds(2.1);
+    auto notice = fresh.object("Canvas/SaveNotice/Text");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->activeInHierarchy());
+    EXPECT_EQ(notice->getComponent<TextLabel>()->text, "Progress cannot be saved right now");
+    store.saves = true;
+    fresh.frames(1);
+    EXPECT_FALSE(notice->activeInHierarchy());
+    store.saves = false;
+    fresh.engine().loadScene(1);
+    fresh.frames(2);
+    EXPECT_TRUE(fresh.object("Canvas/SaveNotice/Text")->activeInHierarchy());
 }
 
 TEST_F(Menu, OnlyAValueOfOneMeansOwned) {
@@ -279,14 +401,35 @@ TEST_F(Daily, OneClaimPerDayWalkingThroughTheWeek) {
     EXPECT_EQ(panel().Claim(), 1);
 }
 
-TEST_F(Daily, AClockSetBackNeverPaysTwice) {
+TEST_F(Daily, AClockSetBackADayNeverPaysTwice) {
     EXPECT_EQ(panel().Claim(), 1);
     int coins = bank().getTotalEarnedCoins();
-    day -= 3;
+    day -= 1;  // a flight west, say
     EXPECT_EQ(panel().Claim(), 0);
-    day += 3;
+    day += 1;
     EXPECT_EQ(panel().Claim(), 0);
     EXPECT_EQ(bank().getTotalEarnedCoins(), coins);
+}
+
+TEST_F(Daily, AClaimDatedLaterThanTomorrowReadsAsDamagedAndAPrizeIsDue) {
+    for (int32_t saved : {int32_t(day + 2), int32_t(day + 400), INT32_MAX}) {
+        SCOPED_TRACE(saved);
+        w.prefs().setInt(DailyRewardPanel::kLastDayKey, saved);
+        w.prefs().setInt(DailyRewardPanel::kDayKey, 3);
+        LogCapture log;
+        EXPECT_TRUE(panel().canClaimToday());
+        EXPECT_EQ(panel().Claim(), 1) << "the week starts again";
+        EXPECT_EQ(w.prefs().getInt(DailyRewardPanel::kLastDayKey), day);
+        EXPECT_EQ(panel().Claim(), 0) << "and today's claim counts as usual";
+        if (saved == day + 2) {
+            EXPECT_TRUE(
+                log.contains("daily reward: the last claim is dated day 20002, after "
+                             "today (day 20000); it reads as damaged and a prize is due",
+                             LogLevel::Error));
+        }
+    }
+    w.prefs().setInt(DailyRewardPanel::kLastDayKey, int32_t(day + 1));
+    EXPECT_FALSE(panel().canClaimToday()) << "tomorrow's date is a time zone away, not damage";
 }
 
 TEST_F(Daily, TheWeekShowsTakenDaysAndTheClaimButtonOnlyWhileAPrizeIsDue) {

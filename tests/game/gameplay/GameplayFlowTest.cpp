@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "game/arena/DualStickShooterCharaMotor.h"
 #include "game/gameplay/TimerScript.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsBody.h"
@@ -165,6 +166,31 @@ TEST(ReadyGoBanner, ShowsReadyForOneSecondThenGoReleasesTheCars) {
     EXPECT_EQ(AudioBackend::current().events().back().clip, "whistle");
 }
 
+TEST(KickOff, ThePlayersCarIsReleasedAtGoTogetherWithTheComputerCars) {
+    // The opening kick-off and the one after a goal.
+    for (bool afterGoal : {false, true}) {
+        GameplayWorld w;
+        w.playLevel(1);
+        auto& c = w.controller();
+        if (afterGoal) {
+            w.seconds(3);
+            c.currentBall->transform().setPosition(
+                w.object("Table/GoalFarMouth")->transform().position());
+            w.frames(2);
+        }
+        w.engine().input().setAxis("Vertical", 1);
+        Vec3 start = c.playerRef->transform().position();
+        auto motor = c.playerRef->getComponent<DualStickShooterCharaMotor>();
+        ASSERT_TRUE(w.runUntil([&] { return motor->enabled(); }, 3)) << afterGoal;
+        EXPECT_EQ(c.readySet->getComponent<TextLabel>()->text, "GO!");
+        for (auto& car : w.level().AllVantorAICars) EXPECT_TRUE(car->enabled()) << afterGoal;
+        EXPECT_LT(flatDistance(c.playerRef->transform().position(), start), 0.05f)
+            << "still on its spot until GO, stick held or not";
+        w.seconds(0.5);
+        EXPECT_GT(flatDistance(c.playerRef->transform().position(), start), 3.0f);
+    }
+}
+
 TEST(ReadyGoBanner, ConfirmingTheObjectiveDuringABannerRunsASecondOne) {
     GameplayWorld w;
     w.bootLevel(1);
@@ -264,6 +290,23 @@ TEST(ControlsHint, ShowsOnTheFirstLevelOfARunForAWhileAndNotAgain) {
     w.engine().loadScene(1);
     w.frames(2);
     EXPECT_FALSE(w.engine().findPath("Canvas/ControlsHint")->activeSelf()) << "once a run";
+}
+
+// A phone player is told about the sticks and the boost button, never about keys.
+TEST(ControlsHint, NamesTheControlsOfTheDeviceLastUsed) {
+    for (bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "keys");
+        ControlsHint::forgetShown();
+        GameplayWorld w;
+        w.engine().input().setTouchFirst(touch);
+        w.bootLevelFromMenu(1);
+        w.frames(1);
+        EXPECT_EQ(w.engine().findPath("Canvas/ControlsHint/Touch")->activeInHierarchy(), touch);
+        EXPECT_EQ(w.engine().findPath("Canvas/ControlsHint/Keys")->activeInHierarchy(), !touch);
+        w.engine().input().setTouchFirst(!touch);  // the player switches mid-way
+        w.frames(1);
+        EXPECT_EQ(w.engine().findPath("Canvas/ControlsHint/Touch")->activeInHierarchy(), !touch);
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include "game/arena/DualStickShooterCharaMotor.h"
 #include "game/arena/PortingStatus.h"
+#include "game/gameplay/GameplayScript_Handler.h"
 #include "game/level/AICoach.h"
 #include "game/level/AIDetector.h"
 #include "game/level/BallStriker.h"
+#include "game/level/CustomAIHandler.h"
 #include "game/level/GetClosestBall.h"
 #include "game/level/SimpleCarAI_Handler.h"
 #include "platform/nav/NavAgent.h"
@@ -50,6 +52,44 @@ NavCar navCar(Engine& e, float speed = 0) {
 }
 
 }  // namespace
+
+// No level template carries it, so a car is made here as a template would make it.
+TEST(CustomAI, FollowsTheBallInPlayFromWhenItIsEnabledAndTellsTheBallItsSide) {
+    GameplayWorld w;
+    w.playLevel(1);
+    Engine& e = w.engine();
+    auto& c = w.controller();
+    auto car = PhysicsShapes::box(e, "NavCar", {20, 1, 0}, {2, 2, 4}, 1.5f);
+    auto agent = car->addComponent<NavAgent>();
+    auto ai = car->addComponent<CustomAIHandler>();
+    const Ref<GameObject> first = c.currentBall;
+    EXPECT_EQ(ai->agent, agent);
+    EXPECT_EQ(ai->currentTarget, first);
+    w.frames(1);
+    EXPECT_FLOAT_EQ(agent->destination().x, first->transform().position().x);
+    EXPECT_FLOAT_EQ(agent->destination().z, first->transform().position().z);
+    // Another ball in play: it keeps the one it took until it is enabled again.
+    auto other = ball(e, "Other", {-10, 1, 5});
+    c.currentBall = other;
+    w.frames(1);
+    EXPECT_EQ(ai->currentTarget, first);
+    ai->setEnabled(false);
+    ai->setEnabled(true);
+    EXPECT_EQ(ai->currentTarget, other);
+    w.frames(1);
+    EXPECT_FLOAT_EQ(agent->destination().x, -10);
+    EXPECT_FLOAT_EQ(agent->destination().z, 5);
+    // Its touch tells the ball which side struck it last.
+    auto status = other->getComponent<PortingStatus>();
+    for (bool friendly : {true, false, true}) {
+        ai->isFriendly = friendly;
+        Collision hit;
+        hit.gameObject = car;
+        hit.body = car->getComponent<PhysicsBody>();
+        ContactDispatch::collisionEnter(*status, hit);
+        EXPECT_EQ(status->hasPlayerStruckBall, friendly);
+    }
+}
 
 TEST(SimpleCarAI, TakesTheNearestBallAndTheFirstFoundOfTwoEquallyNear) {
     PhysicsTestWorld w;

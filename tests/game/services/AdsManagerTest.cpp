@@ -13,18 +13,9 @@
 
 using namespace cs;
 using cs::test::GameplayWorld;
+using cs::test::quickSdks;
 
 namespace {
-
-// The offline SDKs with short delays: everything has loaded two seconds after boot.
-OfflineSdkSettings quickSdks() {
-    OfflineSdkSettings s;
-    s.adLatency = 0.5;
-    s.videoInitDelay = 0.5;
-    s.videoLatency = 0.5;
-    s.socialInitDelay = 0.25;
-    return s;
-}
 
 int countEvents(GameplayWorld& w, const std::string& name) {
     auto events = w.sdks().storedEvents();
@@ -324,6 +315,61 @@ TEST_F(Ads, APauseInALevelAsksForOneInterstitialAndEscapeClosesItWithoutPausingA
     game.pauseGameDialoug();
     w.seconds(31);
     EXPECT_EQ(w.sdks().coverName(), "none") << "one request per scene";
+}
+
+TEST_F(Ads, ANetworkBlipAtStartOnlyDelaysRewardedVideosWhileTheInterstitialLoadsOnce) {
+    bootMenu(true);
+    w.setNetwork(false);  // every first load answers while the network is away
+    w.seconds(1.5);
+    EXPECT_TRUE(has("interstitial failed, rewarded failed, video failed")) << state();
+    w.setNetwork(true);
+    w.seconds(3.5);
+    EXPECT_TRUE(has("interstitial failed, rewarded loaded, video ready")) << state();
+    EXPECT_TRUE(ads().rewardedVideoReady());
+}
+
+TEST_F(Ads, FailedRewardedFillsAreRetriedLaterEachTimeUpToAMinute) {
+    bootMenu(true);
+    w.setNetwork(false);
+    LogCapture log;
+    w.seconds(200);
+    int failures = 0;
+    for (const auto& line : log.lines())
+        failures += line.text.rfind("HandleRewardedAdFailedToLoad", 0) == 0;
+    // At 0.5 s, then after 2, 4, 8, 16, 32 and 60, 60 s of backing off.
+    EXPECT_EQ(failures, 8);
+}
+
+TEST_F(Ads, AFullScreenAdStopsTheMatchAndItsSoundUntilItCloses) {
+    w.setNetwork(true);
+    w.bootLevelFromMenu(1);  // a versus level: the match runs at full speed
+    w.controller().loadingScreenDisplayTime = 0;
+    w.seconds(8);
+    auto& game = w.controller();
+    game.pauseGameDialoug();
+    game.resumeGameplay();  // the interstitial comes 0.3 s of game time after the pause
+    ASSERT_TRUE(w.runUntil([&] { return w.sdks().coverName() == "interstitial"; }, 1));
+    ASSERT_EQ(w.engine().timeScale(), 1.0f);
+    const float clock = game.time;
+    const double gameTime = w.engine().time();
+    const int32_t scores[] = {game.playerScore, game.npcScore};
+    const Vec3 ball = game.currentBall->transform().position();
+    EXPECT_TRUE(AudioBackend::current().suspended());
+
+    w.seconds(30);
+    EXPECT_EQ(game.time, clock);
+    EXPECT_EQ(w.engine().time(), gameTime);
+    EXPECT_EQ(game.playerScore, scores[0]);
+    EXPECT_EQ(game.npcScore, scores[1]);
+    EXPECT_EQ(game.currentBall->transform().position(), ball);
+    EXPECT_FALSE(game.pauseScreen->activeSelf()) << "not the player's pause";
+    EXPECT_EQ(w.engine().timeScale(), 1.0f);
+
+    w.sdks().endCover(CoverEnding::Close);
+    EXPECT_FALSE(AudioBackend::current().suspended());
+    w.seconds(1);
+    EXPECT_NEAR(game.time, clock - 1.0f, 0.02f) << "the clock goes on without a jump";
+    EXPECT_EQ(w.sdks().coverName(), "none");
 }
 
 TEST(AdsSettings, EverySceneSettingComesFromTheBuildSettings) {

@@ -7,6 +7,7 @@
 #include "game/services/RewardedBtn.h"
 #include "game/services/RewardedEvent.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Button.h"
 #include "tests/support/GameplayWorld.h"
 
 using namespace cs;
@@ -88,14 +89,37 @@ TEST_F(Offers, OnePressOneFinishedVideoPaysOnceAndRefreshesTheMenu) {
     EXPECT_EQ(AdsManager::rewardedCompleted.size(), 0u);
 }
 
-TEST_F(Offers, TwoPressesBeforeTheVideoEndsArePaidTwiceByIt) {
+TEST_F(Offers, PressesWhileTheOfferWaitsAddNothing) {
     bootMenu();
     menuOffer().ShowRewardedAd();
     menuOffer().ShowRewardedAd();  // the video is already on screen: no second video
-    EXPECT_EQ(AdsManager::rewardedCompleted.size(), 2u);
+    EXPECT_EQ(AdsManager::rewardedCompleted.size(), 1u);
+    finishVideo();
+    EXPECT_EQ(bank().getTotalEarnedCoins(), 300) << "one video pays one reward";
+    EXPECT_EQ(AdsManager::rewardedCompleted.size(), 0u);
+
+    // Taps while no video is ready: the button takes none of them, and says it waits.
+    w.setNetwork(false);
+    w.frames(1);
+    auto& button = *menuOffer().gameObject().getComponent<Button>();
+    EXPECT_FALSE(button.interactable);
+    EXPECT_TRUE(menuOffer().waitingNote->activeSelf());
+    for (int tap = 0; tap < 6; ++tap) button.press();
+    EXPECT_EQ(AdsManager::rewardedCompleted.size(), 0u);
+    w.setNetwork(true);
+    w.seconds(1);  // the next video loads
+    EXPECT_TRUE(button.interactable) << w.sdks().describe();
+    EXPECT_FALSE(menuOffer().waitingNote->activeSelf());
+
+    // An offer left waiting (its video was skipped) is not doubled by a second press.
+    menuOffer().ShowRewardedAd();
+    w.sdks().endCover(CoverEnding::Skip);
+    w.seconds(1.1);
+    EXPECT_TRUE(menuOffer().pending());
+    menuOffer().ShowRewardedAd();
+    EXPECT_EQ(AdsManager::rewardedCompleted.size(), 1u);
     finishVideo();
     EXPECT_EQ(bank().getTotalEarnedCoins(), 550);
-    EXPECT_EQ(AdsManager::rewardedCompleted.size(), 0u);
 }
 
 TEST_F(Offers, ASkippedVideoPaysNothingAndTheNextFinishedOnePays) {
@@ -138,8 +162,10 @@ TEST(DoubleRewardOffer, PaysTwiceTheLevelsRewardAndNeverLowersTheBalance) {
     struct Case {
         int32_t levelReward;
         int32_t added;
+        const char* label;
     };
-    for (Case c : {Case{700, 1400}, Case{-50, 0}, Case{2000000000, 2147483647 - 50}}) {
+    for (Case c : {Case{700, 1400, "BONUS +1400"}, Case{-50, 0, "BONUS +0"},
+                   Case{2000000000, 2147483647 - 50, "BONUS +2147483647"}}) {
         GameplayWorld g(1, 60, quickSdks());
         g.setNetwork(true);
         g.bootLevelFromMenu(0);
@@ -150,11 +176,25 @@ TEST(DoubleRewardOffer, PaysTwiceTheLevelsRewardAndNeverLowersTheBalance) {
         LevelModel_Handler::_instance->levelReward = c.levelReward;
         auto offer = g.engine().findPath("Canvas/CompletePanel/DoubleRewardButton");
         ASSERT_TRUE(offer);
-        offer->getComponent<RewardedBtn>()->ShowRewardedAd();
+        auto& btn = *offer->getComponent<RewardedBtn>();
+        btn.offerLabel->text = "";
+        g.controller().completeScreen->setActive(true);  // as a won level shows it
+        g.frames(1);
+        EXPECT_EQ(btn.offerLabel->text, c.label) << "the label says what a video pays";
+        btn.ShowRewardedAd();
         ASSERT_EQ(g.sdks().coverName(), "video");
         g.sdks().endCover(CoverEnding::Finish);
         g.frames(1);
         EXPECT_EQ(bank.getTotalEarnedCoins(), 50 + c.added) << c.levelReward;
+        EXPECT_FALSE(offer->activeSelf()) << "paid once: the offer leaves the panel";
+
+        // Another finished video pays it no more, whoever asked for it.
+        g.seconds(1.1);
+        btn.ShowRewardedAd();
+        AdsManager::adsManager->ShowRewardedVideoAd();
+        if (g.sdks().covered()) g.sdks().endCover(CoverEnding::Finish);
+        g.frames(1);
+        EXPECT_EQ(bank.getTotalEarnedCoins(), 50 + c.added);
     }
 }
 

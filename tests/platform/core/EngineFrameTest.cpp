@@ -71,6 +71,33 @@ TEST_F(FrameOrder, HooksRunInTheEngineOrderEachFrame) {
                                         "r.sequence", "r.scheduled", "r.late"}));
 }
 
+TEST_F(FrameOrder, ASuspendedEngineHoldsGameTimeAndHooksButDrainsItsQueue) {
+    TestWorld world([](Engine& e) { e.createObject("a")->addComponent<Recorder>(); });
+    RecordingSystem system;
+    world.engine().addSystem(&system);
+    world.boot();
+    world.frames(1);
+    Engine& e = world.engine();
+    e.setTimeScale(0.5f);
+    const double gameTime = e.time(), unscaled = e.unscaledTime();
+    e.setSuspended(true);
+    log.clear();
+    e.mainThread().post([] { events->add("queued"); });
+    world.frames(30);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"queued"}))
+        << "no physics, hooks, sequences or scheduled calls";
+    EXPECT_EQ(e.time(), gameTime);
+    EXPECT_GT(e.unscaledTime(), unscaled) << "what covers the game keeps its own clock";
+    EXPECT_EQ(e.timeScale(), 0.5f) << "the game's own time scale is left alone";
+
+    e.setSuspended(false);
+    log.clear();
+    world.frames(1);
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"r.frame", "r.sequence", "r.scheduled", "r.late"}));
+    EXPECT_NEAR(e.time() - gameTime, 0.5 / 60, 1e-9) << "one frame on, no jump";
+}
+
 // The autopilot (an input override) is made before the window's input backend, yet must write
 // the axes after it every frame, or the backend's idle sticks undo its steering.
 TEST_F(FrameOrder, SystemsRunByTheirPhaseWhateverOrderTheyWereAddedIn) {

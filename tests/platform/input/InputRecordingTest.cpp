@@ -37,9 +37,9 @@ protected:
             keys += std::string(" ") + k + (in.key(k) ? "H" : "-") + (in.keyDown(k) ? "D" : "-") +
                     (in.keyUp(k) ? "U" : "-");
         add("frame t=" + std::to_string(engine().time()) +
-            " dt=" + std::to_string(engine().unscaledDeltaTime()) +
-            " h=" + std::to_string(in.axis("Horizontal")) +
-            " v2=" + std::to_string(in.axis("Vertical2")) + keys);
+            " dt=" + std::to_string(engine().unscaledDeltaTime()) + " h=" +
+            std::to_string(in.axis("Horizontal")) + " v2=" + std::to_string(in.axis("Vertical2")) +
+            keys + (engine().networkReachable() ? " net" : " offline"));
     }
     void onFocusChanged(bool focused) override { add(focused ? "focus on" : "focus off"); }
 
@@ -110,12 +110,14 @@ RecordedRun recordEveryInputKind() {
     pressing.action = [&] { buttons[0]->press(); };
     e.setFocus(false);
     e.setFocus(true);
+    e.setNetworkOverride(true);  // the network comes, as a phone finds it mid-match
     e.frame(0.001);
     e.input().setAxis("Horizontal", 0);
     e.setFocus(false);
     e.setTimeScale(0.01f);  // as something outside the scene may, a coin bank in the menu's
     e.runFrames(3);
     e.setTimeScale(1);
+    e.setNetworkOverride(false);
     e.runFrames(30);  // an idle stretch
     e.input().setAxis("Horizontal", -0.7071f);
     e.runFrames(2);
@@ -159,6 +161,7 @@ TEST(InputRecording, AReplayReadsEveryKindOfInputOnTheFrameTheOriginalDid) {
     EXPECT_TRUE(has("[11] press button 1"));
     EXPECT_TRUE(has("[13] press button 0"));
     EXPECT_TRUE(has("focus off"));
+    EXPECT_TRUE(has(" net") && has(" offline"));
     EXPECT_TRUE(has("coins 75"));
     EXPECT_TRUE(has("NHD-"));
 }
@@ -214,9 +217,9 @@ std::vector<uint8_t> withPayload(const std::vector<uint8_t>& file,
 
 TEST(InputRecording, AFileFromAnotherBuildOrDamagedIsRefusedSayingWhy) {
     const std::vector<uint8_t> good = recordEveryInputKind().file;
-    // Where the frames start in the unpacked data: after the start of the match (67 bytes
+    // Where the frames start in the unpacked data: after the start of the match (68 bytes
     // here), the saved key and the frame count.
-    const size_t frames = 8 + 4 + 4 + 1 + 16 + 8 + 8 + 8 + 8 + 4 + 4 + (1 + 1 + 5 + 4) + 4;
+    const size_t frames = 8 + 4 + 4 + 1 + 1 + 16 + 8 + 8 + 8 + 8 + 4 + 4 + (1 + 1 + 5 + 4) + 4;
     struct Case {
         const char* what;
         std::function<std::vector<uint8_t>()> make;
@@ -235,7 +238,7 @@ TEST(InputRecording, AFileFromAnotherBuildOrDamagedIsRefusedSayingWhy) {
              f[8] = 9;
              return f;
          },
-         "test build", "replay format 9, this game reads format 1"},
+         "test build", "replay format 9, this game reads format 2"},
         {"cut short", [&] { return std::vector<uint8_t>(good.begin(), good.end() - 5); },
          "test build", "damaged: the file is cut short"},
         {"cut in the header", [&] { return std::vector<uint8_t>(good.begin(), good.begin() + 13); },

@@ -78,5 +78,35 @@ TEST_F(SdlInputStick, APressOnTheOtherHalfOrWithTheStickHiddenMovesNothing) {
     EXPECT_EQ(axis("SteerX"), 0);
 }
 
+// A thumb that lands up and to the right of a floating stick and drags straight up steers
+// straight up: the stick centres where it landed, inside the window, and goes back after.
+TEST_F(SdlInputStick, AFloatingStickCentresWhereThePressLands) {
+    stick->floating = true;
+    struct Case {
+        int downX, downY;        // where the thumb lands
+        float centreX, centreY;  // where the stick's centre goes, window pixels
+    } cases[] = {
+        {600, 400, 600, 400},  // up-right of the stick's own centre
+        {20, 1070, 150, 930},  // in the corner: the base stays on screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.downX);
+        mouse(SDL_MOUSEBUTTONDOWN, c.downX, c.downY);
+        if (float(c.downX) == c.centreX) {
+            EXPECT_EQ(axis("SteerX"), 0) << "landing alone steers nowhere";
+            EXPECT_EQ(axis("SteerY"), 0);
+        }
+        Vec3 p = stick->gameObject().transform().localPosition();
+        EXPECT_NEAR(p.x, c.centreX - 960, 0.01f);
+        EXPECT_NEAR(p.y, 540 - c.centreY, 0.01f);
+        mouse(SDL_MOUSEMOTION, int(c.centreX), int(c.centreY) - 120);
+        EXPECT_NEAR(axis("SteerX"), 0, 1e-6f);
+        EXPECT_GT(axis("SteerY"), 0.9f);
+        mouse(SDL_MOUSEBUTTONUP, int(c.centreX), int(c.centreY) - 120);
+        EXPECT_EQ(stick->gameObject().transform().localPosition(), (Vec3{-500, 0, 0}));
+        EXPECT_EQ(axis("SteerY"), 0);
+    }
+}
+
 }  // namespace
 }  // namespace cs

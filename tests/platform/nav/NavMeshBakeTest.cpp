@@ -22,6 +22,7 @@ enum class Obstacle {
     DisabledCollider,
     AgentsOwnCollider,
     BodysCollider,
+    NotNavigationGround,
 };
 
 struct ObstacleCase {
@@ -69,6 +70,12 @@ void addObstacle(Engine& e, Obstacle kind) {
             go->addComponent<BoxCollider>()->size = {2, 2, 2};
             go->addComponent<NavAgent>();
             break;
+        case Obstacle::NotNavigationGround: {
+            auto box = go->addComponent<BoxCollider>();
+            box->size = {2, 2, 2};
+            box->navigationGround = false;
+            break;
+        }
         case Obstacle::BodysCollider:
             go->addComponent<BoxCollider>()->size = {2, 2, 2};
             go->addComponent<PhysicsBody>()->isKinematic = true;
@@ -104,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ObstacleCase{"InactiveObject", Obstacle::InactiveObject, false},
                       ObstacleCase{"DisabledCollider", Obstacle::DisabledCollider, false},
                       ObstacleCase{"AgentsOwnCollider", Obstacle::AgentsOwnCollider, false},
-                      ObstacleCase{"BodysCollider", Obstacle::BodysCollider, false}),
+                      ObstacleCase{"BodysCollider", Obstacle::BodysCollider, false},
+                      ObstacleCase{"NotNavigationGround", Obstacle::NotNavigationGround, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(NavMesh, SceneWithoutStaticGeometryHasNone) {

@@ -7,6 +7,7 @@
 
 #include "game/arena/ApplyRandomTexture.h"
 #include "platform/render/CameraFollow.h"
+#include "platform/render/GlContext.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"
@@ -111,6 +112,24 @@ TEST_F(ScreenshotTest, HudDraws) {
         }
     EXPECT_GT(dark, 200);
     EXPECT_GT(light, 40);
+}
+
+// A browser gives a lost GL context back empty; the renderer then makes everything again,
+// and must draw the frame it drew before.
+TEST_F(ScreenshotTest, ARendererWhoseGlResourcesAreMadeAgainDrawsTheSameFrame) {
+    std::string error;
+    auto context = GlContext::createOffscreen(error);
+    ASSERT_TRUE(context) << error;
+    Renderer renderer(*context);
+    RgbaImage before = renderer.capture(world.engine(), kW, kH);
+    renderer.recreateGpuResources();
+    RgbaImage after = renderer.capture(world.engine(), kW, kH);
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i) differ += before.pixels[i] != after.pixels[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_TRUE(std::equal(before.pixels.begin(), before.pixels.end(), shot.pixels.begin()))
+        << "and the same as another renderer";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/sdk/EventStore.h"
 #include "platform/sdk/MobileAds.h"
 #include "platform/sdk/OfflineSdks.h"
 #include "platform/sdk/Sdks.h"
@@ -230,6 +231,27 @@ TEST(OfflineEvents, AnUnusableFileKeepsTheEventsInMemory) {
     EXPECT_EQ(log.count(Subsystem::Sdk, LogLevel::Error), 1);
     Sdks::current().events->customEvent("User left the game");
     EXPECT_EQ(sdks.storedEvents().size(), 1u);
+}
+
+TEST(OfflineEvents, ATableThatRefusesEventsSaysSoOnce) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("carsoccer-events-shape-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "events.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE events (id INTEGER PRIMARY KEY, what TEXT)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    LogCapture log;
+    {
+        EventStore store(dir / "events.sqlite3");
+        for (int i = 0; i < 5; ++i)
+            store.record({"2027-01-01T00:00:00Z", 0, "custom", "e", "", "{}"});
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(log.count(Subsystem::Sdk, LogLevel::Error), 1) << "one line, not one per event";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MemoryPrefsStore.h"
 #include "platform/store/SqlitePrefsStore.h"
+#include "tests/support/TempDir.h"
 
 namespace cs {
 namespace {
@@ -30,26 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh directory per test, removed afterwards.
-class TempDir {
+class TempDir : public test::TempDir {
 public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "carsoccer-store-" + std::to_string(getpid()) + "-" +
-                           info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';  // typed suites are named like "Suite/Type"
-        path_ = fs::temp_directory_path() / name;
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    TempDir() : test::TempDir("carsoccer-store") {}
 };
 
 // Kind plus exact bits for floats, so comparing descriptions is bit-exact and failures readable.
@@ -202,6 +187,10 @@ TYPED_TEST(PrefsStoreContract, RewritingAKeyReplacesItsKind) {
     EXPECT_EQ(describe(s.get("key")), describe(0.25f));
 }
 
+TYPED_TEST(PrefsStoreContract, AFreshStoreSavesProgress) {
+    EXPECT_TRUE(this->store_->savesProgress());
+}
+
 // --- The SQLite file ---
 
 class SqlitePrefsStoreTest : public ::testing::Test {
@@ -224,6 +213,45 @@ TEST_F(SqlitePrefsStoreTest, ValuesAndKindsSurviveReopening) {
     expectAll(*store);
     EXPECT_EQ(describe(store->get("rewritten")), describe(std::string("one")));
     for (const auto& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+int queryInt(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, sql,
+            [](void* out, int, char** row, char**) {
+                *static_cast<int*>(out) = row[0] ? std::atoi(row[0]) : -1;
+                return 0;
+            },
+            &value, nullptr);
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(SqlitePrefsStoreTest, AFreshFileGetsItsTableWithTheFirstKeysEvenAfterAFailedFirstSave) {
+    LogCapture log;
+    int refusals = 1;
+    SqlitePrefsStore::Faults faults;
+    faults.beforeWrite = [&](std::string_view) { return refusals-- <= 0; };
+    auto store = SqlitePrefsStore::open(dir_.path(), faults);
+    ASSERT_TRUE(store->persistent());
+    EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_schema"), 0) << "nothing saved yet";
+    store->setInt("coins", 10);
+    store->commit();  // refused: the table goes back with the keys
+    EXPECT_EQ(queryInt(file(), "SELECT count(*) FROM sqlite_schema"), 0);
+    EXPECT_EQ(SqlitePrefsStore::open(dir_.path())->getInt("coins", -1), -1);
+
+    store->setInt("level", 2);
+    store->commit();
+    EXPECT_EQ(queryInt(file(), "PRAGMA user_version"), 1);
+    auto reopened = SqlitePrefsStore::open(dir_.path());
+    EXPECT_EQ(reopened->getInt("coins"), 10);
+    EXPECT_EQ(reopened->getInt("level"), 2);
+    size_t errors = 0;
+    for (const auto& line : log.lines()) errors += line.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1u) << "only the refused save is reported";
 }
 
 std::string childKey(int32_t i) {
@@ -458,9 +486,9 @@ TEST_F(SqlitePrefsStoreTest, ForeignFilesAreMovedAsideAndOursFromBeforeTheStampA
          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value, "
          "extra TEXT NOT NULL)"},
         {"another program's table", "CREATE TABLE scores (who TEXT, points INTEGER)"},
-        {"a version from another build",
+        {"a version no build writes",
          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value); "
-         "PRAGMA user_version = 7"},
+         "PRAGMA user_version = -7"},
     };
     for (const auto& f : foreign) {
         SCOPED_TRACE(f.name);
@@ -574,6 +602,176 @@ TEST_F(SqlitePrefsStoreTest, AFolderTheUserMayNotWriteIsFoundToBeReadOnly) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A store that saved `coins` and closed cleanly, leaving only the file behind.
+void saveCoins(const fs::path& dir, int32_t coins) {
+    SqlitePrefsStore::open(dir)->setInt("TotalCoinsEarned", coins);
+    for (const char* companion : {"-wal", "-shm"})
+        fs::remove(dir / (std::string("prefs.sqlite3") + companion));
+}
+
+TEST_F(SqlitePrefsStoreTest, AFileLockedByAnotherProgramIsPlayedWithAndSavedOnceTheLockGoes) {
+    saveCoins(dir_.path(), 777);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN IMMEDIATE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+
+    LogCapture log;
+    auto store = SqlitePrefsStore::open(dir_.path());
+    EXPECT_EQ(store->getInt("TotalCoinsEarned"), 777) << "the saved coins, not a fresh start";
+    EXPECT_FALSE(store->savesProgress());
+    EXPECT_TRUE(loggedErrorContaining(log, "progress cannot be saved right now"));
+    store->setInt("TotalCoinsEarned", 900);
+    store->commit();  // still locked
+    EXPECT_FALSE(store->savesProgress());
+    EXPECT_EQ(store->getInt("TotalCoinsEarned"), 900);
+
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    store->setInt("SelectedLevel", 2);
+    store->commit();
+    EXPECT_TRUE(store->savesProgress());
+    store.reset();
+    auto reopened = SqlitePrefsStore::open(dir_.path());
+    EXPECT_EQ(reopened->getInt("TotalCoinsEarned"), 900) << "nothing earned while locked is lost";
+    EXPECT_EQ(reopened->getInt("SelectedLevel"), 2);
+    EXPECT_FALSE(fs::exists(dir_.path() / "prefs.sqlite3.corrupt-1"));
+}
+
+TEST_F(SqlitePrefsStoreTest, AWriterHoldingTheLockDefersSavingToALaterCommit) {
+    auto store = SqlitePrefsStore::open(dir_.path());
+    store->setInt("TotalCoinsEarned", 100);
+    store->commit();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    LogCapture log;
+    store->setInt("TotalCoinsEarned", 350);
+    store->commit();  // gives up after a short wait instead of holding the frame
+    EXPECT_FALSE(store->savesProgress());
+    EXPECT_EQ(store->getInt("TotalCoinsEarned"), 350);
+    EXPECT_TRUE(loggedErrorContaining(log, "will try again"));
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store->setInt("SelectedLevel", 3);
+    store->commit();
+    EXPECT_TRUE(store->savesProgress());
+    store.reset();
+    auto reopened = SqlitePrefsStore::open(dir_.path());
+    EXPECT_EQ(reopened->getInt("TotalCoinsEarned"), 350);
+    EXPECT_EQ(reopened->getInt("SelectedLevel"), 3);
+}
+
+TEST_F(SqlitePrefsStoreTest, AFullDiskAtStartIsPlayedWithAndSavedOnceThereIsRoom) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser or node has no fork() or file size limit";
+#endif
+    saveCoins(dir_.path(), 777);
+    const auto size = static_cast<rlim_t>(fs::file_size(file()));
+    // A file size limit stands in for a full disk: no room for the -shm and -wal beside the
+    // file. It holds in a child process only, and needs no privileges.
+    const int status = inChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t hard = limit.rlim_max;
+        limit.rlim_cur = size;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(10);
+        auto store = SqlitePrefsStore::open(dir_.path());
+        if (store->getInt("TotalCoinsEarned") != 777) _exit(11);
+        if (store->savesProgress()) _exit(12);
+        store->setInt("TotalCoinsEarned", 900);
+        store->commit();
+        if (store->savesProgress()) _exit(13);
+        limit.rlim_cur = hard;  // room again
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(14);
+        store->setInt("SelectedLevel", 2);
+        store->commit();
+        if (!store->savesProgress()) _exit(15);
+        _exit(0);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto store = SqlitePrefsStore::open(dir_.path());
+    EXPECT_EQ(store->getInt("TotalCoinsEarned"), 900);
+    EXPECT_EQ(store->getInt("SelectedLevel"), 2);
+    EXPECT_FALSE(fs::exists(dir_.path() / "prefs.sqlite3.corrupt-1"));
+}
+
+TEST_F(SqlitePrefsStoreTest, AFileOfANewerVersionIsReadAndNeverWrittenOrMoved) {
+    execSql(file(),
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value); "
+            "INSERT INTO prefs VALUES ('TotalCoinsEarned', 0, 777); PRAGMA user_version = 2");
+    const std::string before = readFile(file());
+    LogCapture log;
+    {
+        auto store = SqlitePrefsStore::open(dir_.path());
+        EXPECT_EQ(store->getInt("TotalCoinsEarned"), 777);
+        EXPECT_FALSE(store->savesProgress());
+        EXPECT_TRUE(loggedErrorContaining(log, "newer version"));
+        store->setInt("TotalCoinsEarned", 5);
+        store->commit();
+        EXPECT_EQ(store->getInt("TotalCoinsEarned"), 5);
+    }
+    EXPECT_EQ(readFile(file()), before) << "not a byte changed, journal mode included";
+    EXPECT_FALSE(fs::exists(dir_.path() / "prefs.sqlite3.corrupt-1"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "prefs.sqlite3-wal"));
+}
+
+TEST_F(SqlitePrefsStoreTest, ALinkInPlaceOfTheFileIsNeverFollowed) {
+    const fs::path elsewhere = dir_.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    const fs::path target = elsewhere / "other.sqlite3";
+    execSql(target,
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value); "
+            "INSERT INTO prefs VALUES ('TotalCoinsEarned', 0, 777)");
+    const std::string before = readFile(target);
+    const fs::path dir = dir_.path() / "data";
+    fs::create_directories(dir);
+    fs::create_symlink(target, dir / "prefs.sqlite3");
+
+    LogCapture log;
+    auto store = SqlitePrefsStore::open(dir);
+    EXPECT_TRUE(loggedErrorContaining(log, "symbolic link"));
+    EXPECT_TRUE(store->persistent()) << "a fresh file of our own";
+    EXPECT_FALSE(store->get("TotalCoinsEarned").has_value());
+    store->setInt("TotalCoinsEarned", 5);
+    store.reset();
+    EXPECT_EQ(readFile(target), before);
+    EXPECT_FALSE(fs::exists(elsewhere / "other.sqlite3-wal"));
+    EXPECT_FALSE(fs::exists(elsewhere / "other.sqlite3-shm"));
+    EXPECT_TRUE(fs::is_symlink(dir / "prefs.sqlite3.corrupt-1"));
+    EXPECT_EQ(SqlitePrefsStore::open(dir)->getInt("TotalCoinsEarned"), 5);
+}
+
+TEST_F(SqlitePrefsStoreTest, AReadOnlyFolderWithAWalButNoShmShowsWhatTheWalHolds) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser or node has no fork()";
+#endif
+    saveCoins(dir_.path(), 100);
+    // A run that ended without closing the file: its last save is in the -wal only.
+    const int status = inChild([&] {
+        auto store = SqlitePrefsStore::open(dir_.path()).release();
+        store->setInt("TotalCoinsEarned", 777);
+        store->commit();
+        _exit(0);
+    });
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ASSERT_GT(fs::file_size(dir_.path() / "prefs.sqlite3-wal"), 0u);
+    fs::remove(dir_.path() / "prefs.sqlite3-shm");
+
+    LogCapture log;
+    SqlitePrefsStore::Faults faults;
+    faults.readOnlyFolder = true;
+    auto store = SqlitePrefsStore::open(dir_.path(), faults);
+    EXPECT_TRUE(store->readOnly());
+    EXPECT_EQ(store->getInt("TotalCoinsEarned"), 777);
+    EXPECT_FALSE(fs::exists(dir_.path() / "prefs.sqlite3-shm")) << "nothing made in the folder";
+}
+
 // --- Where the data lives ---
 
 class EnvOverride {
@@ -589,23 +787,28 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST(DefaultDataDir, PrefersXdgThenHomeThenTheWorkingDirectory) {
+TEST(DefaultDataDir, PrefersXdgThenHomeThenTheAccountsHome) {
     struct Row {
         const char* xdg;
         const char* home;
-        const char* expected;
+        const char* expected;  // null: the account's home, as the user database gives it
     };
     const Row rows[] = {
         {"/xdg/data", "/home/p", "/xdg/data/carsoccer"},
         {nullptr, "/home/p", "/home/p/.local/share/carsoccer"},
         {"", "/home/p", "/home/p/.local/share/carsoccer"},
         {"relative/data", "/home/p", "/home/p/.local/share/carsoccer"},
-        {nullptr, nullptr, "./carsoccer-data"},
+        {nullptr, nullptr, nullptr},
+        {nullptr, "relative/home", nullptr},
     };
+    const fs::path account = accountHome();
+    const fs::path fromAccount =
+        account.empty() ? fs::path("./carsoccer-data") : account / ".local/share/carsoccer";
+    EXPECT_NE(fromAccount, fs::path("relative/home/.local/share/carsoccer"));
     for (const auto& row : rows) {
         EnvOverride xdg("XDG_DATA_HOME", row.xdg);
         EnvOverride home("HOME", row.home);
-        EXPECT_EQ(defaultDataDir(), fs::path(row.expected))
+        EXPECT_EQ(defaultDataDir(), row.expected ? fs::path(row.expected) : fromAccount)
             << "XDG_DATA_HOME=" << (row.xdg ? row.xdg : "(unset)")
             << " HOME=" << (row.home ? row.home : "(unset)");
     }

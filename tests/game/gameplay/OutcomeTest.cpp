@@ -281,6 +281,46 @@ TEST(Pause, OneInterstitialRequestPerSceneDueAfterThreeTenthsOfGameTime) {
     EXPECT_TRUE(c.displayAdOnce) << "due about 0.2 s after resuming";
 }
 
+// A goal just before the end starts the ready banner; the outcome dialog that follows hides
+// it, and it does not come back behind the dialog.
+TEST(Outcomes, DialogsHideTheReadyBanner) {
+    for (const char* dialog : {"complete", "failed", "draw"}) {
+        SCOPED_TRACE(dialog);
+        GameplayWorld w;
+        startLevel(w, 1);
+        auto& c = w.controller();
+        c.startSequence(c.ReadySetGo());
+        w.seconds(0.6);
+        ASSERT_TRUE(c.readySet->activeSelf());
+        std::string d = dialog;
+        if (d == "complete") c.levelCompleteDialoug();
+        if (d == "failed") c.levelFailedDialoug();
+        if (d == "draw") c.levelDrawDialoug();
+        EXPECT_FALSE(c.countingDown());
+        c.startSequence(c.ReadySetGo());
+        w.seconds(60);  // past the banner's half second even at a hundredth of the speed
+        EXPECT_FALSE(c.readySet->activeSelf());
+    }
+}
+
+// Only the player's own pause asks for an interstitial; one brought by the window losing focus
+// does not, and a later pause by the player still may.
+TEST(Pause, TheAutomaticPauseSchedulesNoInterstitial) {
+    GameplayWorld w;
+    startLevel(w, 1);
+    auto& c = w.controller();
+    w.engine().setFocus(false);
+    ASSERT_TRUE(c.pauseScreen->activeSelf());
+    w.seconds(40);  // 0.4 s of game time at a hundredth
+    w.engine().setFocus(true);
+    c.resumeGameplay();
+    w.seconds(1);
+    EXPECT_FALSE(c.displayAdOnce);
+    c.pauseGameDialoug();
+    w.seconds(31);
+    EXPECT_TRUE(c.displayAdOnce);
+}
+
 TEST(Services, OneBankAndOneSoundManagerAfterASecondMenuLoad) {
     GameplayWorld w;
     w.engine().boot(0);
@@ -352,6 +392,35 @@ TEST(LateGoal, ItsReadyBannerLeavesTheControlsHiddenBehindTheOutcome) {
     w.seconds(3);
     ASSERT_TRUE(c.completeScreen->activeSelf());
     for (auto& b : c.gpButtons) EXPECT_FALSE(b->activeSelf()) << b->name();
+}
+
+TEST(Outcome, AGoalAfterTheOutcomeIsDecidedChangesNeitherScoreNorDialog) {
+    struct Case {
+        int player, npc;
+        const char* goal;  // scored between the decision and the dialog
+        const char* dialog;
+    };
+    for (Case k : {Case{1, 0, "Table/GoalNearMouth", "CompletePanel"},
+                   Case{1, 2, "Table/GoalFarMouth", "FailedPanel"},
+                   Case{1, 1, "Table/GoalFarMouth", "DrawPanel"}}) {
+        GameplayWorld w;
+        startLevel(w, 1);
+        w.seconds(1.6);
+        auto& c = w.controller();
+        c.playerScore = k.player;
+        c.npcScore = k.npc;
+        c.UpdateScore();
+        c.time = 0.6f;
+        w.seconds(0.5);
+        ASSERT_TRUE(c.stopTimer);
+        c.currentBall->transform().setPosition(w.object(k.goal)->transform().position());
+        w.frames(2);
+        w.seconds(2);
+        EXPECT_EQ(c.playerScore, k.player) << k.goal;
+        EXPECT_EQ(c.npcScore, k.npc) << k.goal;
+        EXPECT_EQ(c.playerScoreText->text, std::to_string(k.player));
+        EXPECT_TRUE(w.object(std::string("Canvas/") + k.dialog)->activeSelf()) << k.dialog;
+    }
 }
 
 TEST(NextLevel, BringsTheMusicBackThatTheCompleteDialogStopped) {
