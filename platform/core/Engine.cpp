@@ -468,7 +468,8 @@ void Engine::frame(double realDt) {
     inFrame_ = true;
     unscaledDt_ = std::clamp(realDt, 0.0, kMaxFrameTime);
     frameScale_ = timeScale_;
-    dt_ = suspended_ ? 0.0 : unscaledDt_ * timeScale_;
+    frameSuspended_ = suspended_;
+    dt_ = frameSuspended_ ? 0.0 : unscaledDt_ * timeScale_;
     time_ += dt_;
     unscaledTime_ += unscaledDt_;
     PhaseClock clock(profile_);
@@ -480,7 +481,7 @@ void Engine::frame(double realDt) {
     clock.charge(FramePhase::Input);
 
     // Whatever covers the app draws and answers input; the game behind it stays as it was.
-    if (suspended_) {
+    if (frameSuspended_) {
         if (!options_.headless)
             for (auto* s : std::vector(systems_)) s->render(*this);
         clock.charge(FramePhase::Render);

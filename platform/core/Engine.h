@@ -112,6 +112,9 @@ public:
     // sequences and scheduled calls stand still until it ends. The time scale is left alone.
     void setSuspended(bool suspended) { suspended_ = suspended; }
     bool suspended() const { return suspended_; }
+    // Whether this frame runs suspended: as it stood when the frame began, so an ad that opens
+    // or closes inside a frame holds or frees the game from the next one.
+    bool frameSuspended() const { return frameSuspended_; }
     bool inPhysicsStep() const { return inPhysics_; }
     // True from the start of frame() to its end (a scene load at its end included).
     bool inFrame() const { return inFrame_; }
@@ -285,6 +288,7 @@ private:
     bool exitRequested_ = false;
     bool focused_ = true;
     bool suspended_ = false;
+    bool frameSuspended_ = false;
     bool tornDown_ = false;
 };
 

@@ -53,6 +53,7 @@ void InputRecorder::sceneBuilding(Engine& e, int index) {
     s.scene = index;
     s.focused = e.focused();
     s.network = network_ = e.networkReachable();
+    suspended_ = false;
     s.random = e.random().state();
     s.clock = e.clock();
     s.prefs = e.prefs().entries();
@@ -66,6 +67,7 @@ void InputRecorder::adopt(InputRecording scene) {
     current_ = std::move(scene);
     pending_.clear();
     network_ = engine_.networkReachable();
+    suspended_ = engine_.suspended();
     sampledFrame_ = engine_.frameCount();
 }
 
@@ -83,6 +85,12 @@ void InputRecorder::sampleInput(Engine& e) {
     if (bool n = e.networkReachable(); n != network_) {
         network_ = n;
         f.events.push_back({RecordedEvent::Kind::Network, {}, 0, n});
+    }
+    // Held by something over the app (a full-screen ad), which may lie outside the scene: the
+    // menu's ad manager shows the ads.
+    if (bool s = e.frameSuspended(); s != suspended_) {
+        suspended_ = s;
+        f.events.push_back({RecordedEvent::Kind::Suspended, {}, 0, s});
     }
     current_->append(f);
 }

@@ -42,6 +42,7 @@ private:
     std::vector<RecordedEvent> pending_;  // since the last sampled frame
     uint64_t sampledFrame_ = 0;           // the engine frame last recorded
     bool network_ = false;                // the network as last recorded
+    bool suspended_ = false;              // whether the last recorded frame was held
 };
 
 }  // namespace cs

@@ -196,7 +196,8 @@ void InputRecording::append(const RecordedFrame& f) {
         putVarint(data_, f.events.size());
         for (const RecordedEvent& e : f.events) {
             putU8(data_, uint8_t(e.kind));
-            if (e.kind == RecordedEvent::Kind::Focus || e.kind == RecordedEvent::Kind::Network) {
+            if (e.kind == RecordedEvent::Kind::Focus || e.kind == RecordedEvent::Kind::Network ||
+                e.kind == RecordedEvent::Kind::Suspended) {
                 putU8(data_, e.focused);
             } else {
                 writeName(e.button);
@@ -464,7 +465,8 @@ bool InputRecording::Reader::readFrame(std::string& error) {
             RecordedEvent e;
             uint8_t kind = in.u8();
             if (kind == uint8_t(RecordedEvent::Kind::Focus) ||
-                kind == uint8_t(RecordedEvent::Kind::Network)) {
+                kind == uint8_t(RecordedEvent::Kind::Network) ||
+                kind == uint8_t(RecordedEvent::Kind::Suspended)) {
                 e.kind = RecordedEvent::Kind(kind);
                 uint8_t f = in.u8();
                 if (f > 1) in.ok = false;

@@ -29,11 +29,17 @@ struct RecordingStart {
 
 // Something a frame's sampling did not leave in the axes and keys.
 struct RecordedEvent {
-    enum class Kind : uint8_t { PressBeforeFrame = 1, PressInFrame = 2, Focus = 3, Network = 4 };
+    enum class Kind : uint8_t {
+        PressBeforeFrame = 1,
+        PressInFrame = 2,
+        Focus = 3,
+        Network = 4,
+        Suspended = 5
+    };
     Kind kind = Kind::PressBeforeFrame;
     std::string button;       // path of the pressed button's object
     uint32_t occurrence = 0;  // which live button with that path, in creation order
-    bool focused = false;     // Focus, Network: the new state
+    bool focused = false;     // Focus, Network, Suspended: the new state
     bool operator==(const RecordedEvent&) const = default;
 };
 

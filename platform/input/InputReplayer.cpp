@@ -35,6 +35,7 @@ bool InputReplayer::playFrame() {
     for (const RecordedEvent& e : frame_.events) {
         if (e.kind == RecordedEvent::Kind::Focus) engine_.setFocus(e.focused);
         if (e.kind == RecordedEvent::Kind::Network) engine_.setNetworkOverride(e.focused);
+        if (e.kind == RecordedEvent::Kind::Suspended) engine_.setSuspended(e.focused);
         if (e.kind == RecordedEvent::Kind::PressBeforeFrame) press(e);
     }
     engine_.setTimeScale(frame_.timeScale);

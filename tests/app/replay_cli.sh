@@ -53,6 +53,38 @@ replayed=$("$game" --replay menu.replay --headless 2>/dev/null)
 [ -n "$recorded" ] && [ "$replayed" = "$recorded" ] ||
   { echo "from the menu: recorded: $recorded"; echo "replayed: $replayed"; exit 1; }
 
+# An interstitial over the match holds the game while it shows; the ad manager that shows it is
+# the menu's, outside the recording, and Escape closes it.
+recorded=$("$game" --headless --data-dir "$dir/data3" --seed 5 --script - 2>/dev/null <<'SCRIPT' | grep -o 'replay: frame.*'
+net on
+boot
+wait 2.05
+tap "ACCEPT"
+type Canvas/MainMenu/TeamName "Owls"
+tap "PLAY"
+tap "SELECT"
+tap "CAREER"
+tap "LEVELS"
+tap "2"
+tap "CLUB ROOM"
+frames 2
+autopilot on
+wait 8
+key Escape
+frames 1
+tap "RESUME"
+wait 10.4
+expect Canvas/PausePanel inactive
+key Escape
+wait 10
+replay state
+replay save ad.replay
+SCRIPT
+)
+replayed=$("$game" --replay ad.replay --headless 2>/dev/null)
+[ -n "$recorded" ] && [ "$replayed" = "$recorded" ] ||
+  { echo "under an ad: recorded: $recorded"; echo "replayed: $replayed"; exit 1; }
+
 head -c 100 match.replay >cut.replay
 out=$("$game" --replay cut.replay --headless 2>&1)
 status=$?

@@ -75,8 +75,8 @@ struct RecordedRun {
 };
 
 // Every kind of input in turn: axes, held and tapped keys, presses between frames and inside
-// one, focus changes, frame times of every form; the recording starts at a reload, so its
-// clocks and random source are not at their beginnings.
+// one, focus changes, the network and a suspension, frame times of every form; the recording starts
+// at a reload, so its clocks and random source are not at their beginnings.
 RecordedRun recordEveryInputKind() {
     RecordedRun run;
     seen = &run.log;
@@ -118,6 +118,9 @@ RecordedRun recordEveryInputKind() {
     e.runFrames(3);
     e.setTimeScale(1);
     e.setNetworkOverride(false);
+    e.setSuspended(true);  // an ad over the app holds the game's time
+    e.runFrames(4);
+    e.setSuspended(false);
     e.runFrames(30);  // an idle stretch
     e.input().setAxis("Horizontal", -0.7071f);
     e.runFrames(2);
