@@ -75,8 +75,8 @@ struct RecordedRun {
 };
 
 // Every kind of input in turn: axes, held and tapped keys, presses between frames and inside
-// one, focus changes, the network and a suspension, frame times of every form; the recording starts
-// at a reload, so its clocks and random source are not at their beginnings.
+// one, focus changes, the network and a suspension, frame times of every form; the recording
+// starts at a reload, so its clocks and random source are not at their beginnings.
 RecordedRun recordEveryInputKind() {
     RecordedRun run;
     seen = &run.log;
