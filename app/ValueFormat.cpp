@@ -50,7 +50,8 @@ std::string escapeControls(std::string_view s) {
 
 std::string describeObject(const GameObject& object) {
     std::string s = object.path() + " active=" + (object.activeInHierarchy() ? "true" : "false") +
-                    " position=" + formatVec(object.transform().position());
+                    " position=" + formatVec(object.transform().position()) +
+                    " up=" + formatVec(object.transform().rotation() * Vec3::up());
     if (auto label = object.getComponent<TextLabel>()) s += " text=" + quote(label->text);
     return s;
 }

@@ -17,6 +17,7 @@
 #include "game/level/LevelModel_Handler.h"
 #include "game/level/RelocatePlayer.h"
 #include "game/level/SimpleCarAI_Handler.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
@@ -89,6 +90,14 @@ Ref<GameObject> playerCar(Engine& e, int index) {
         auto nos = car.addComponent<NOSHandler>();
         nos->nosDelay = 3;
         nos->ballForce = e.createObject("BallForce", &car);
+        auto flame = e.createObject("BoostFlame", &car);
+        flame->transform().setLocalPosition({0, 0.1f, -2.2f});
+        addEffect(*flame);
+        flame->setActive(false);
+        nos->boostFlame = flame;
+        auto roar = e.createObject("BoostSound", &car);
+        nos->boostSound = roar->addComponent<SoundSource>();
+        nos->boostSound->clip = "boost";
         dressCar(e, car, index);
     });
 }

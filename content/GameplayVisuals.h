@@ -15,7 +15,8 @@ inline constexpr int kFriendLivery = 6;
 inline constexpr int kOpponentLivery = 7;
 
 // The goal celebration's effects and the ball's trail, on the object of that name:
-// "Confetti", "Sparks" and "Streamers" over the table, "BallTrail" behind the ball.
+// "Confetti", "Sparks" and "Streamers" over the table, "BallTrail" behind the ball,
+// "BoostFlame" out of a car's tail.
 void addEffect(GameObject& effect);
 // A touch stick's box, anchored to a window corner, and the knob on its base picture; it sets
 // the two named axes and takes presses on the half of the window its corner is in.

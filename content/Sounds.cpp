@@ -391,6 +391,28 @@ Buffer whistle() {
     return out;
 }
 
+// The boost: a jet's whoosh rising through a sweeping band of noise over a growling engine
+// whose pitch climbs with it.
+Buffer boost() {
+    const float length = 1.2f;
+    Buffer out(std::size_t(sampleAt(length)));
+    Noise noise(83);
+    Biquad whoosh = Biquad::bandPass(kFs, 500, 1.4f);
+    Biquad growl = Biquad::lowPass(kFs, 700, 1.2f);
+    float phase = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = float(i) / kFs;
+        const float rise = std::min(1.0f, t / 0.35f);
+        if (i % 32 == 0) whoosh.setBandPass(kFs, 500 + 2200 * rise * rise, 1.4f);
+        const float hz = 70 + 110 * rise;
+        const float engine = growl.process(synth::saw(advance(phase, hz / kFs), hz / kFs));
+        const float env = std::min(1.0f, t / 0.03f) * std::pow(1 - t / length, 1.3f);
+        out[i] = (1.4f * whoosh.process(noise.white()) + 0.6f * engine) * env;
+    }
+    fadeOut(out, 0.02f);
+    return out;
+}
+
 // A woody tick: three short resonant modes and a click of noise.
 Buffer tick() {
     Buffer out(std::size_t(sampleAt(0.04f)));
@@ -454,6 +476,7 @@ void registerGameClips(ClipLibrary& library) {
         {"crowd-cheer", crowdCheer, 1.4f, -22, 132300},
         {"whistle", whistle, 1, -21, 26460},
         {"tick", tick, 1, -32, 1764},
+        {"boost", boost, 1.2f, -22, 52920},
     };
     for (const auto& r : recipes) {
         if (library.has(r.name)) continue;

@@ -26,6 +26,9 @@ void BallPortingDetection::onTriggerEnter(Collider& other) {
     auto& gsh = GameplayScript_Handler::gsh;
     if (!gsh || !gsh->currentLevelModel) return;
     const LevelModel_Handler& lm = *gsh->currentLevelModel;
+    // The outcome is decided once the match clock has run out: a goal in the seconds before
+    // its dialog opens would make the dialog contradict the scoreboard.
+    if (gsh->stopTimer) return;
     if (gsh->countingDown()) {
         // Nothing counts before the start: the ball goes back to its spot, still.
         if (lm.ballSpawnPoint) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/arena/NOSHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 
@@ -47,6 +48,7 @@ void DualStickShooterCharaMotor::fields(FieldVisitor& v) {
     v("inputAimAngle", inputAimAngle);
     v("inputAimTilt", inputAimTilt);
     v("CarSpeed", CarSpeed);
+    v("boostShare", boostShare);
 }
 
 void DualStickShooterCharaMotor::operations(OperationList<DualStickShooterCharaMotor>& ops) {
@@ -125,9 +127,17 @@ void DualStickShooterCharaMotor::onPhysicsStep() {
     MoveOrientation(worldOrientAngle);
 }
 
+float DualStickShooterCharaMotor::drivingSpeed() const {
+    // A running boost has raised forwardSpeed above the value it keeps to put back.
+    auto nos = gameObject().getComponent<NOSHandler>();
+    if (!nos || nos->tempNOSValue <= 0) return CarSpeed;
+    float gain = forwardSpeed / nos->tempNOSValue;
+    return CarSpeed * std::max(0.0f, 1 + boostShare * (gain - 1));
+}
+
 void DualStickShooterCharaMotor::MovePosition(Vec3 worldPos) {
     if (rb)
-        rb->setVelocity(transform().forward() * CarSpeed);
+        rb->setVelocity(transform().forward() * drivingSpeed());
     else
         transform().setPosition(worldPos);
 }

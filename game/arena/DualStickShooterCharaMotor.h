@@ -24,6 +24,9 @@ public:
     float worldMoveAngle = 0;
     float worldOrientAngle = 0;
     float CarSpeed = 25;
+    // Share of the boost's gain in forwardSpeed that shows in the body's driving speed: the
+    // tripled forwardSpeed drives a body car at 1.6 x CarSpeed, fast but still steerable.
+    float boostShare = 0.3f;
 
     void fields(cs::FieldVisitor& v) override;
     static void operations(cs::OperationList<DualStickShooterCharaMotor>& ops);
@@ -40,6 +43,8 @@ public:
     static Stick stickToHeading(float x, float y, cs::Vec3 cameraRight, cs::Vec3 cameraForward);
     static float headingOf(cs::Vec3 direction);
     float inputMoveTiltNow() const { return inputMoveTilt; }
+    // The speed a car with a physics body drives at: CarSpeed, raised while a boost runs.
+    float drivingSpeed() const;
 
 protected:
     void onEnable() override;

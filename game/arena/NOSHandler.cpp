@@ -17,6 +17,8 @@ void NOSHandler::fields(FieldVisitor& v) {
     v("nosDelay", nosDelay);
     v("tempNOSValue", tempNOSValue);
     v("ballForce", ballForce);
+    v("boostFlame", boostFlame);
+    v("boostSound", boostSound);
 }
 
 void NOSHandler::operations(OperationList<NOSHandler>& ops) {
@@ -45,8 +47,11 @@ Sequence NOSHandler::startNos() {
     if (!motor) co_return;
     tempNOSValue = motor->forwardSpeed;
     motor->forwardSpeed = motor->forwardSpeed + 2 * motor->forwardSpeed;
+    if (boostFlame) boostFlame->setActive(true);
+    if (boostSound) boostSound->play();
     co_await wait(nosDelay);
     motor->forwardSpeed = tempNOSValue;
+    if (boostFlame) boostFlame->setActive(false);
 }
 
 void NOSHandler::onCollisionEnter(const Collision& hit) {

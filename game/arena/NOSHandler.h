@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Component.h"
 
 // The player's car's one boost per level on the key N, and its strike on every ball it touches.
@@ -8,7 +9,9 @@ class NOSHandler : public cs::Component {
 public:
     float nosDelay = 3;  // seconds the boost lasts
     float tempNOSValue = 0;
-    cs::Ref<cs::GameObject> ballForce;  // shown outside versus levels
+    cs::Ref<cs::GameObject> ballForce;    // shown outside versus levels
+    cs::Ref<cs::GameObject> boostFlame;   // the exhaust's flame, shown while the boost runs
+    cs::Ref<cs::SoundSource> boostSound;  // played as the boost starts
 
     void fields(cs::FieldVisitor& v) override;
     static void operations(cs::OperationList<NOSHandler>& ops);

@@ -14,9 +14,9 @@
 #include "game/services/GAScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/vehicle/CarAnimatorDriver.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/TextInput.h"
+#include "platform/vehicle/CarAnimatorDriver.h"
 #include "platform/vehicle/VehicleAIController.h"
 
 using namespace cs;
@@ -215,6 +215,7 @@ Sequence GameplayScript_Handler::ReadySetGo() {
     // behind the outcome dialog.
     if (stopTimer) co_return;
     showButtons();
+    holdPlayerCar(false);
     if (currentLevelModel) currentLevelModel->VantorAIStatus(true);
     if (whistle) whistle->play();
 }
@@ -279,12 +280,15 @@ void GameplayScript_Handler::RelocatePlayers() {
 }
 
 void GameplayScript_Handler::RelocatePlayer() {
-    if (playerRef) {
-        if (auto motor = playerRef->getComponent<DualStickShooterCharaMotor>())
-            motor->setEnabled(false);
-        if (auto anim = playerRef->getComponent<CarAnimatorDriver>()) anim->setEnabled(false);
-    }
+    holdPlayerCar(true);
     relocatingPlayer = true;
+}
+
+void GameplayScript_Handler::holdPlayerCar(bool held) {
+    if (!playerRef) return;
+    if (auto motor = playerRef->getComponent<DualStickShooterCharaMotor>())
+        motor->setEnabled(!held);
+    if (auto anim = playerRef->getComponent<CarAnimatorDriver>()) anim->setEnabled(!held);
 }
 
 bool GameplayScript_Handler::dialogShown() const {
@@ -325,6 +329,11 @@ void GameplayScript_Handler::onLateUpdate() {
         relocatingPlayer = false;
         car.setPositionAndRotation(lm.playerSpawnPoint->transform().position(),
                                    lm.playerSpawnPoint->transform().rotation());
+        // Still on its spot: the car waits for GO, so no momentum from play may carry it off.
+        if (auto body = playerRef->getComponent<PhysicsBody>()) {
+            body->setVelocity({});
+            body->setAngularVelocity({});
+        }
         RespawnBall();
         startSequence(ReadySetGo());
     }
@@ -339,13 +348,13 @@ void GameplayScript_Handler::onFocusChanged(bool focused) {
 }
 
 void GameplayScript_Handler::finishRelocation() {
-    if (auto motor = playerRef->getComponent<DualStickShooterCharaMotor>()) motor->setEnabled(true);
-    if (auto anim = playerRef->getComponent<CarAnimatorDriver>()) anim->setEnabled(true);
     if (currentBall)
         if (auto ball = currentBall->getComponent<PortingStatus>()) {
             ball->hasBeenPorted = false;
             ball->once = false;
         }
+    // A versus kick-off gives the car back at GO, with the computer cars.
+    if (!currentLevelModel || !currentLevelModel->versusMode) holdPlayerCar(false);
     showButtons();
 }
 

@@ -109,6 +109,9 @@ public:
     bool dialogShown() const;
     // The count-down before play (3, 2, 1 or the ready banner) is running: goals do not count.
     bool countingDown() const;
+    // Takes the player's car out of the player's hands (held) or gives it back. In versus the
+    // car is held from its spawn and every relocation until GO, like the computer cars.
+    void holdPlayerCar(bool held);
 
 protected:
     void onCreate() override;

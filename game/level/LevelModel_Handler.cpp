@@ -98,6 +98,8 @@ void LevelModel_Handler::onStart() {
         if (gsh) {
             gsh->playerRef = car;
             if (gsh->mainCam) gsh->mainCam->target = car;
+            // The opening kick-off is contested: the car waits for GO like the computer cars.
+            if (versusMode) gsh->holdPlayerCar(true);
         }
     }
     RespawnBall();

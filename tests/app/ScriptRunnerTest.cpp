@@ -194,6 +194,13 @@ TEST(ScriptRunner, FailedExpectationExitsWithOneAfterEarlierOutput) {
     EXPECT_EQ(runScript("boot\nexpect Canvas/MainMenu/Title text \"Other\"").status, 1);
 }
 
+TEST(ScriptRunner, GetObjectPrintsWhereAnObjectIsAndWhichWayIsItsUp) {
+    ScriptRun r = runScript("boot 1\nwait 3\nget GameplayScript_Handler.playerRef");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("PlayerCar_Roadster active=true position=("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(") up=(0, 1, 0)"), std::string::npos) << "a car on its wheels" << r.out;
+}
+
 TEST(ScriptRunner, PrefsWrittenBeforeBootAreSeenAndPrinted) {
     MemoryPrefsStore prefs;
     ScriptRun r = runScript(

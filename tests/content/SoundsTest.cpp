@@ -74,7 +74,7 @@ TEST(SoundsTest, EveryClipIsAudibleSensiblyLongAndNeverClipsHard) {
         {"click", 0.02f, 0.15f, false},   {"level-complete", 1, 2.5f, false},
         {"level-failed", 1, 2.5f, false}, {"reward-claimed", 1, 2.5f, false},
         {"crowd-cheer", 1.5f, 5, false},  {"whistle", 0.5f, 0.75f, false},
-        {"tick", 0.02f, 0.06f, false},
+        {"tick", 0.02f, 0.06f, false},    {"boost", 0.8f, 1.5f, false},
     };
     ASSERT_EQ(std::size(cases), kGameClips.size());
     for (const auto& c : cases) {
@@ -223,12 +223,13 @@ double levelDb(std::string_view name) {
 // late cheer. No sample of any of them may reach full scale.
 TEST(SoundsTest, WhatCanSoundAtOnceNeverClips) {
     struct Moment {
-        std::string_view bed;  // looped or long, heard from every offset
+        std::string_view bed;                    // looped or long, heard from every offset
         std::vector<std::string_view> together;  // starting at once
     };
     const Moment moments[] = {
         {"menu-music", {"click", "reward-claimed"}},
         {"gameplay-music", {"crowd-cheer", "whistle", "click", "tick"}},
+        {"gameplay-music", {"boost", "crowd-cheer", "tick"}},
         {"level-complete", {"crowd-cheer", "click", "tick"}},
         {"level-failed", {"crowd-cheer", "click", "tick"}},
     };

@@ -76,6 +76,20 @@ TEST_F(MotorWorld, HalfTiltTurnsAtHalfRateAndStillDrivesAtCarSpeed) {
     EXPECT_NEAR(speed(), 25, 0.5f);
 }
 
+TEST_F(MotorWorld, ABoostedCarDrivesFasterForTheBoostAndThenCruisesAgain) {
+    auto nos = motor->gameObject().addComponent<NOSHandler>();
+    input().setAxis("Vertical", 1);
+    world.seconds(0.3);
+    const float cruise = speed();
+    EXPECT_NEAR(cruise, motor->CarSpeed, 0.5f);
+    input().pressKey("N");
+    world.seconds(0.5);
+    EXPECT_NEAR(speed(), motor->drivingSpeed(), 0.5f);
+    EXPECT_GT(speed(), cruise * 1.5f);
+    world.seconds(nos->nosDelay);
+    EXPECT_NEAR(speed(), cruise, 0.5f);
+}
+
 TEST_F(MotorWorld, SlightTiltDrivesWithoutTurning) {
     input().setAxis("Horizontal", 0.008f);
     world.seconds(0.5);
@@ -139,6 +153,27 @@ TEST(Boost, TriplesForwardSpeedOnceForItsDelay) {
     w.engine().input().pressKey("N");
     w.seconds(1);
     EXPECT_EQ(motor->forwardSpeed, 10) << "one boost per car";
+}
+
+TEST(Boost, ShowsAFlameAndRoarsWhileItRunsAndRaisesTheDrivingSpeed) {
+    cs::test::GameplayWorld w;
+    w.playLevel(1);
+    auto car = w.controller().playerRef;
+    auto motor = car->getComponent<DualStickShooterCharaMotor>();
+    auto flame = car->findChild("BoostFlame");
+    EXPECT_FALSE(flame->activeSelf());
+    EXPECT_EQ(motor->drivingSpeed(), motor->CarSpeed);
+    AudioBackend::current().clearEvents();
+    w.engine().input().pressKey("N");
+    w.frames(2);
+    EXPECT_TRUE(flame->activeSelf());
+    EXPECT_NEAR(motor->drivingSpeed(), motor->CarSpeed * 1.6f, 0.01f);
+    bool roared = false;
+    for (const auto& e : AudioBackend::current().events()) roared |= e.clip == "boost";
+    EXPECT_TRUE(roared);
+    w.seconds(3.1);
+    EXPECT_FALSE(flame->activeSelf());
+    EXPECT_EQ(motor->drivingSpeed(), motor->CarSpeed) << "back to cruising when it ends";
 }
 
 TEST(BallStrike, EveryTouchPushesTheBallAlongTheCarsHeadingAsHardAsTheCarIsFast) {

@@ -354,6 +354,35 @@ TEST(LateGoal, ItsReadyBannerLeavesTheControlsHiddenBehindTheOutcome) {
     for (auto& b : c.gpButtons) EXPECT_FALSE(b->activeSelf()) << b->name();
 }
 
+TEST(Outcome, AGoalAfterTheOutcomeIsDecidedChangesNeitherScoreNorDialog) {
+    struct Case {
+        int player, npc;
+        const char* goal;  // scored between the decision and the dialog
+        const char* dialog;
+    };
+    for (Case k : {Case{1, 0, "Table/GoalNearMouth", "CompletePanel"},
+                   Case{1, 2, "Table/GoalFarMouth", "FailedPanel"},
+                   Case{1, 1, "Table/GoalFarMouth", "DrawPanel"}}) {
+        GameplayWorld w;
+        startLevel(w, 1);
+        w.seconds(1.6);
+        auto& c = w.controller();
+        c.playerScore = k.player;
+        c.npcScore = k.npc;
+        c.UpdateScore();
+        c.time = 0.6f;
+        w.seconds(0.5);
+        ASSERT_TRUE(c.stopTimer);
+        c.currentBall->transform().setPosition(w.object(k.goal)->transform().position());
+        w.frames(2);
+        w.seconds(2);
+        EXPECT_EQ(c.playerScore, k.player) << k.goal;
+        EXPECT_EQ(c.npcScore, k.npc) << k.goal;
+        EXPECT_EQ(c.playerScoreText->text, std::to_string(k.player));
+        EXPECT_TRUE(w.object(std::string("Canvas/") + k.dialog)->activeSelf()) << k.dialog;
+    }
+}
+
 TEST(NextLevel, BringsTheMusicBackThatTheCompleteDialogStopped) {
     GameplayWorld w;
     startLevel(w, 1);

@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "game/arena/DualStickShooterCharaMotor.h"
 #include "game/gameplay/TimerScript.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsBody.h"
@@ -163,6 +164,31 @@ TEST(ReadyGoBanner, ShowsReadyForOneSecondThenGoReleasesTheCars) {
     for (auto& car : w.level().AllVantorAICars) EXPECT_TRUE(car->enabled());
     ASSERT_FALSE(AudioBackend::current().events().empty());
     EXPECT_EQ(AudioBackend::current().events().back().clip, "whistle");
+}
+
+TEST(KickOff, ThePlayersCarIsReleasedAtGoTogetherWithTheComputerCars) {
+    // The opening kick-off and the one after a goal.
+    for (bool afterGoal : {false, true}) {
+        GameplayWorld w;
+        w.playLevel(1);
+        auto& c = w.controller();
+        if (afterGoal) {
+            w.seconds(3);
+            c.currentBall->transform().setPosition(
+                w.object("Table/GoalFarMouth")->transform().position());
+            w.frames(2);
+        }
+        w.engine().input().setAxis("Vertical", 1);
+        Vec3 start = c.playerRef->transform().position();
+        auto motor = c.playerRef->getComponent<DualStickShooterCharaMotor>();
+        ASSERT_TRUE(w.runUntil([&] { return motor->enabled(); }, 3)) << afterGoal;
+        EXPECT_EQ(c.readySet->getComponent<TextLabel>()->text, "GO!");
+        for (auto& car : w.level().AllVantorAICars) EXPECT_TRUE(car->enabled()) << afterGoal;
+        EXPECT_LT(flatDistance(c.playerRef->transform().position(), start), 0.05f)
+            << "still on its spot until GO, stick held or not";
+        w.seconds(0.5);
+        EXPECT_GT(flatDistance(c.playerRef->transform().position(), start), 3.0f);
+    }
 }
 
 TEST(ReadyGoBanner, ConfirmingTheObjectiveDuringABannerRunsASecondOne) {
