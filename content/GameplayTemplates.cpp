@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ArenaKit.h"
 #include "content/Difficulty.h"
 #include "content/GameplayVisuals.h"
 #include "game/arena/BallHiding.h"
@@ -17,6 +18,7 @@
 #include "game/level/LevelModel_Handler.h"
 #include "game/level/RelocatePlayer.h"
 #include "game/level/SimpleCarAI_Handler.h"
+#include "game/level/StayInPlay.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
@@ -115,7 +117,11 @@ Ref<GameObject> computerCar(Engine& e, const std::string& name, bool friendly,
     return cached(e, name, [&](GameObject& car) {
         car.setTag("AI");
         addCarBody(car, 1.5f);
-        car.addComponent<VehicleController>();
+        auto vc = car.addComponent<VehicleController>();
+        // Quick to start righting itself when it comes to rest tipped over, and set down
+        // upright soon after.
+        vc->rightingDelay = 0.2f;
+        vc->resetDelay = 0.85f;
         auto ai = car.addComponent<VehicleAIController>();
         ai->friendly = friendly;
         // Team-mates knock the ball at the far goal, opponents at the player's own.
@@ -136,6 +142,10 @@ Ref<GameObject> computerCar(Engine& e, const std::string& name, bool friendly,
             detector->addComponent<AIDetector>()->ai = ai;
         }
         car.addComponent<RelocatePlayer>();
+        // After the driver, so its inputs win while it backs out of a net.
+        auto keep = car.addComponent<StayInPlay>();
+        keep->pitchHalfLength = arena::kHalfLength;
+        keep->goalHalfWidth = arena::kGoalHalfWidth;
         addCarParts(e, car);
         dressCar(e, car, friendly ? kFriendLivery : kOpponentLivery);
     });
