@@ -15,12 +15,11 @@
 #include "game/level/AIDetector.h"
 #include "game/level/BallStriker.h"
 #include "game/level/GetClosestBall.h"
+#include "game/level/GoalKeeper.h"
 #include "game/level/LevelModel_Handler.h"
 #include "game/level/RelocatePlayer.h"
-#include "game/level/SimpleCarAI_Handler.h"
 #include "game/level/StayInPlay.h"
 #include "platform/audio/SoundSource.h"
-#include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/vehicle/CarAnimatorDriver.h"
@@ -35,11 +34,16 @@ constexpr float kCarHeight = 1.0f;
 
 struct CarStyle {
     const char* name;
-    float speed;  // the player car's CarSpeed
+    float speed;    // the player car's CarSpeed
+    float turning;  // its turnSpeed, degrees per second at full tilt
+    float strike;   // its strike's share of its speed
 };
-// Garage order. Every car drives at the same speed: they differ in look.
-constexpr CarStyle kCars[kPlayerCarCount] = {{"Roadster", 25}, {"Buggy", 25}, {"Pickup", 25},
-                                             {"Coupe", 25},    {"Van", 25},   {"Racer", 25}};
+// Garage order. The free Roadster is the car the computer teams are tuned against; the others
+// stay within about a tenth of it: each dearer car is a little better overall, and each has a
+// side it is best at (the Buggy turns, the Pickup and the Van hit, the Coupe and the Racer run).
+constexpr CarStyle kCars[kPlayerCarCount] = {
+    {"Roadster", 25, 720, 1.00f}, {"Buggy", 25.5f, 750, 0.96f}, {"Pickup", 25, 690, 1.05f},
+    {"Coupe", 26.5f, 730, 1.00f}, {"Van", 25.5f, 700, 1.06f},   {"Racer", 27.5f, 745, 1.03f}};
 
 Ref<GameObject> cached(Engine& e, const std::string& name, auto build) {
     if (auto t = e.findTemplate(name)) return t;
@@ -85,12 +89,15 @@ Ref<GameObject> playerCar(Engine& e, int index) {
         addCarBody(car, 1.5f);
         // The motor alone turns the car and keeps it level; contacts must not spin it.
         car.getComponent<PhysicsBody>()->constraints = FreezeRotation;
-        car.addComponent<DualStickShooterCharaMotor>()->CarSpeed = kCars[index].speed;
+        auto motor = car.addComponent<DualStickShooterCharaMotor>();
+        motor->CarSpeed = kCars[index].speed;
+        motor->turnSpeed = kCars[index].turning;
         car.addComponent<CarAnimatorDriver>();
         addCarParts(e, car);
         // The strike marker shows in free kicks only.
         auto nos = car.addComponent<NOSHandler>();
         nos->nosDelay = 3;
+        nos->strikePower = kCars[index].strike;
         nos->ballForce = e.createObject("BallForce", &car);
         auto flame = e.createObject("BoostFlame", &car);
         flame->transform().setLocalPosition({0, 0.1f, -2.2f});
@@ -231,21 +238,22 @@ Ref<GameObject> level(Engine& e, std::span<const DifficultyRow> table, int index
                                   "OpponentCar" + std::to_string(index) + "_" + std::to_string(n),
                                   false, row.opponents));
         if (freeKick && timeMode) {
-            // A keeper on the navigation mesh who goes after the ball: against the clock the
-            // player has to beat someone.
+            // A keeper in front of the goal the player attacks: against the clock the player
+            // has to beat someone. A dynamic body driven by its velocity, so its clearances
+            // carry its motion and the player's car can shoulder it.
             auto keeper = e.createObject("Keeper", &root);
             keeper->setTag("AI");
-            keeper->transform().setLocalPosition({0, kCarHeight, 44});
-            keeper->transform().setLocalRotation(Quat::euler(0, 180, 0));
+            keeper->transform().setLocalPosition({0, kCarHeight, arena::kHalfLength - 4});
+            keeper->transform().setLocalRotation(Quat::euler(0, 90, 0));
             auto shape = keeper->addComponent<BoxCollider>();
             shape->size = {2, 2, 4};
             shape->center = {0, 0.5f, 0};
             auto body = keeper->addComponent<PhysicsBody>();
-            body->isKinematic = true;
-            keeper->addComponent<NavAgent>();
-            auto driver = keeper->addComponent<SimpleCarAI_Handler>();
-            driver->maxSpeed = 9;
-            driver->_rigidBody = body;
+            body->mass = 3;
+            body->constraints = FreezeRotation;
+            auto keeps = keeper->addComponent<GoalKeeper>();
+            keeps->goalCentre = {0, 0, arena::kHalfLength};
+            keeps->reach = arena::kGoalHalfWidth - 2;
             addCarParts(e, *keeper);
             dressCar(e, *keeper, kOpponentLivery);
         }

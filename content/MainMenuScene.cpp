@@ -8,6 +8,7 @@
 #include "content/Lighting.h"
 #include "content/UiParts.h"
 #include "game/frontend/ButtonPop.h"
+#include "game/frontend/CarStatsBars.h"
 #include "game/frontend/DailyRewardHandler.h"
 #include "game/frontend/LoadingImageBar.h"
 #include "game/frontend/MainMenuScriptHandler.h"
@@ -216,6 +217,35 @@ void buildMainMenuScene(Engine& e) {
     g->buyPlayer = ui.button(selection.get(), "BuyButton", "BUY", {0, -400, 0}, "buyProduct", {}, g)
                        ->gameObject()
                        .self();
+    // How the car on display handles, as bars against the rest of the garage.
+    auto stats = ui.panel(selection.get(), "Handling", {-560, 270, 0}, true);
+    ui::rect(stats, {560, 250, 0}, {-1, 1, 0});
+    auto bars = stats->addComponent<CarStatsBars>();
+    bars->cars = playerCarTemplates(e);
+    bars->leftEnd = -60;
+    bars->barLength = 300;
+    const struct {
+        const char* name;
+        const char* text;
+        Ref<GameObject> CarStatsBars::*bar;
+    } rows[] = {{"Speed", "SPEED", &CarStatsBars::speedBar},
+                {"Turning", "TURNING", &CarStatsBars::turnBar},
+                {"Strike", "STRIKE", &CarStatsBars::strikeBar}};
+    float y = 70;
+    for (const auto& row : rows) {
+        auto name =
+            ui.label(stats.get(), std::string(row.name) + "Label", row.text, {-160, y, 0}, 34);
+        ui::rect(name->gameObject(), {200, 50, 0});
+        auto track =
+            ui.panel(stats.get(), std::string(row.name) + "Track", {90, y, 0}, true, "solid");
+        ui::rect(track, {300, 26, 0});
+        track->getComponent<Image>()->color = Color{0.15f, 0.15f, 0.2f, 0.9f};
+        auto fill = ui.panel(stats.get(), std::string(row.name) + "Bar", {90, y, 0}, true, "solid");
+        ui::rect(fill, {300, 26, 0});
+        fill->getComponent<Image>()->color = Color{1, 0.75f, 0.2f, 1};
+        (*bars).*(row.bar) = fill;
+        y -= 70;
+    }
     auto price = ui.panel(selection.get(), "PriceTag", {0, -270, 0}, true, "coin");
     ui::rect(price, {72, 72, 0});
     g->costOfPlayer = price;

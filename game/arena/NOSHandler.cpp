@@ -19,6 +19,7 @@ void NOSHandler::fields(FieldVisitor& v) {
     v("ballForce", ballForce);
     v("boostFlame", boostFlame);
     v("boostSound", boostSound);
+    v("strikePower", strikePower);
 }
 
 void NOSHandler::operations(OperationList<NOSHandler>& ops) {
@@ -57,6 +58,6 @@ Sequence NOSHandler::startNos() {
 void NOSHandler::onCollisionEnter(const Collision& hit) {
     if (!hit.body || !hit.body->gameObject().getComponent<PortingStatus>()) return;
     auto own = gameObject().getComponent<PhysicsBody>();
-    float strength = own ? own->speed() : 0;
+    float strength = own ? own->speed() * strikePower : 0;
     hit.body->addForce(transform().forward() * strength, ForceMode::Impulse);
 }

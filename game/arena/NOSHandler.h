@@ -12,6 +12,7 @@ public:
     cs::Ref<cs::GameObject> ballForce;    // shown outside versus levels
     cs::Ref<cs::GameObject> boostFlame;   // the exhaust's flame, shown while the boost runs
     cs::Ref<cs::SoundSource> boostSound;  // played as the boost starts
+    float strikePower = 1;                // a strike's speed, as a share of the car's own speed
 
     void fields(cs::FieldVisitor& v) override;
     static void operations(cs::OperationList<NOSHandler>& ops);

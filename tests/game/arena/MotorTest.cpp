@@ -176,6 +176,53 @@ TEST(Boost, ShowsAFlameAndRoarsWhileItRunsAndRaisesTheDrivingSpeed) {
     EXPECT_EQ(motor->drivingSpeed(), motor->CarSpeed) << "back to cruising when it ends";
 }
 
+TEST(GarageCars, EachDrivesAndStrikesByItsOwnHandlingWithinATenthOfTheFreeCar) {
+    struct Handling {
+        float speed, turning, strike;
+    };
+    std::vector<Handling> cars;
+    for (int car = 0; car < 6; ++car) {
+        cs::test::GameplayWorld w;
+        w.playLevel(1, car);
+        w.seconds(1.6);  // past GO
+        auto& c = w.controller();
+        auto motor = c.playerRef->getComponent<DualStickShooterCharaMotor>();
+        auto body = c.playerRef->getComponent<PhysicsBody>();
+        w.engine().input().setAxis("Horizontal", 1);
+        // A quarter turn at full tilt, then straight across the pitch.
+        float turned = 0;
+        for (int f = 0; f < 6; ++f) {
+            w.frames(1);
+            turned = std::max(turned, std::fabs(DualStickShooterCharaMotor::headingOf(
+                                          c.playerRef->transform().forward())));
+        }
+        w.seconds(0.2);
+        float speed = std::hypot(body->velocity().x, body->velocity().z);
+        EXPECT_NEAR(speed, motor->CarSpeed, 0.5f) << car;
+        // A touch on the ball: its speed is the car's, scaled by the car's strike.
+        auto ball = c.currentBall->getComponent<PhysicsBody>();
+        ball->setVelocity({});
+        Collision touch;
+        touch.gameObject = c.currentBall;
+        touch.body = ball;
+        auto nos = c.playerRef->getComponent<NOSHandler>();
+        ContactDispatch::collisionEnter(*nos, touch);
+        EXPECT_NEAR(ball->speed(), body->speed() * nos->strikePower, 0.01f) << car;
+        cars.push_back({speed, turned, ball->speed() / body->speed()});
+    }
+    const Handling& free = cars[0];
+    for (size_t i = 1; i < cars.size(); ++i) {
+        const Handling& h = cars[i];
+        for (float ratio : {h.speed / free.speed, h.turning / free.turning, h.strike / free.strike})
+            EXPECT_NEAR(ratio, 1, 0.105f) << "car " << i;
+        EXPECT_TRUE(h.speed > free.speed * 1.01f || h.turning > free.turning * 1.01f ||
+                    h.strike > free.strike * 1.01f)
+            << "car " << i << " is better than the free car at something";
+        EXPECT_GE(h.speed / free.speed + h.turning / free.turning + h.strike / free.strike, 3.0f)
+            << "car " << i << " is no worse than the free car overall";
+    }
+}
+
 TEST(BallStrike, EveryTouchPushesTheBallAlongTheCarsHeadingAsHardAsTheCarIsFast) {
     cs::test::GameplayWorld w;
     w.playLevel(1);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "game/frontend/ButtonPop.h"
+#include "game/frontend/CarStatsBars.h"
 #include "game/frontend/DailyRewardHandler.h"
 #include "game/frontend/LoadingImageBar.h"
 #include "game/frontend/MainMenuScriptHandler.h"
@@ -10,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
 #include "tests/support/GameplayWorld.h"
 
 using namespace cs;
@@ -142,6 +147,31 @@ TEST_F(Menu, GarageArrowsHideAtBothEnds) {
     }
     g.leftRightState(true);  // past the end: stays on the last car
     EXPECT_EQ(g.currentSelected, 5);
+}
+
+TEST_F(Menu, TheGarageShowsEachCarsHandlingAsBars) {
+    loaded();
+    menu().showSelectionScene();
+    auto& g = garage();
+    auto bars = w.object("Canvas/SelectionScene/Handling")->getComponent<CarStatsBars>();
+    ASSERT_TRUE(bars);
+    auto length = [](const Ref<GameObject>& bar) { return bar->getComponent<UiRect>()->size.x; };
+    std::vector<std::array<float, 3>> shown;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0) g.leftRightState(true);
+        w.frames(1);
+        shown.push_back({length(bars->speedBar), length(bars->turnBar), length(bars->strikeBar)});
+        for (float l : shown.back()) {
+            EXPECT_GE(l, bars->barLength * bars->least - 0.01f) << i;
+            EXPECT_LE(l, bars->barLength + 0.01f) << i;
+        }
+        // Each bar grows from the same left end.
+        EXPECT_NEAR(bars->speedBar->transform().localPosition().x - length(bars->speedBar) / 2,
+                    bars->leftEnd, 0.01f);
+    }
+    for (int i = 1; i < 6; ++i) EXPECT_NE(shown[i], shown[0]) << "car " << i << " looks the same";
+    EXPECT_FLOAT_EQ(shown[5][0], bars->barLength) << "the Racer runs fastest";
+    EXPECT_FLOAT_EQ(shown[0][0], bars->barLength * bars->least) << "the free car is the slowest";
 }
 
 TEST(MenuCases, BuyingAtTheExactPriceAndOneCoinShort) {
