@@ -4,7 +4,7 @@
 // were, how goals came about, who touched the ball first after each kick-off, and how the
 // computer cars played. Matches run in forked worker processes.
 //
-//   bench_gamefeel [--env 0|1|2] [--matches N] [--jobs N] [--levels 0,1,2]
+//   bench_gamefeel [--env 0|1|2] [--car 0-5] [--matches N] [--jobs N] [--levels 0,1,2]
 //                  [--players casual,better,auto,forward,idle] [--seed N]
 
 #include <sys/wait.h>
@@ -100,11 +100,13 @@ protected:
 
 bool gTrace = false;
 int gScene = 1;  // the gameplay scene: build index 1, 2 or 3
+// The player's garage car: the free starting one, which the computer teams are tuned against.
+int gCar = 0;
 
 MatchResult playMatch(int level, Player player, uint64_t seed) {
     MemoryPrefsStore prefs;
     prefs.setInt("SelectedLevel", level);
-    prefs.setInt("currentSelectedPlayer", static_cast<int>(seed % 6));
+    prefs.setInt("currentSelectedPlayer", gCar);
     EngineOptions options;
     options.fps = 60;
     options.seed = seed;
@@ -371,6 +373,8 @@ int main(int argc, char** argv) {
         }
         if (a == "--env")
             gScene = 1 + std::clamp(std::atoi(next()), 0, 2);
+        else if (a == "--car")
+            gCar = std::clamp(std::atoi(next()), 0, 5);
         else if (a == "--matches")
             matches = std::atoi(next());
         else if (a == "--jobs")
@@ -386,9 +390,9 @@ int main(int argc, char** argv) {
             while (std::getline(ss, p, ','))
                 players.push_back(playerNamed(p).value_or(Player::Idle));
         } else {
-            std::cerr
-                << "usage: bench_gamefeel [--env 0|1|2] [--matches N] [--jobs N] [--levels L,..] "
-                   "[--players casual,better,auto,forward,idle] [--seed N]\n";
+            std::cerr << "usage: bench_gamefeel [--env 0|1|2] [--car 0-5] [--matches N] [--jobs N] "
+                         "[--levels L,..] "
+                         "[--players casual,better,auto,forward,idle] [--seed N]\n";
             return 2;
         }
     }

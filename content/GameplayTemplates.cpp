@@ -5,6 +5,7 @@
 #include "content/ArenaKit.h"
 #include "content/Difficulty.h"
 #include "content/GameplayVisuals.h"
+#include "game/arena/BallFlight.h"
 #include "game/arena/BallHiding.h"
 #include "game/arena/DualStickShooterCharaMotor.h"
 #include "game/arena/NOSHandler.h"
@@ -170,7 +171,7 @@ Ref<GameObject> ball(Engine& e, int index) {
         shape->material = felt;
         auto body = b.addComponent<PhysicsBody>();
         body->mass = 1;
-        body->drag = 0.15f;
+        body->drag = 0.04f;
         body->angularDrag = 0.3f;
         body->continuousCollision = true;
         body->maxSpeed = 120;
@@ -185,6 +186,7 @@ Ref<GameObject> ball(Engine& e, int index) {
         status->woodMat = wood;
         // Lifts the ball back over the pitch when it drops into the space under a table.
         b.addComponent<BallHiding>();
+        b.addComponent<BallFlight>();
         dressBall(e, b, index);
     });
 }

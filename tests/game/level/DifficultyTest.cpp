@@ -168,3 +168,19 @@ TEST(DifficultyTable, EverySkillOfALevelsRowReachesTheComputerCarsInPlay) {
         }
     }
 }
+
+TEST(DifficultyTable, NoOpposingSkillFallsFromOneLevelToTheNext) {
+    auto table = content::difficultyTable();
+    for (size_t level = 1; level < table.size(); ++level) {
+        const TeamSkill& was = table[level - 1].opponents;
+        const TeamSkill& is = table[level].opponents;
+        SCOPED_TRACE("level " + std::to_string(level));
+        EXPECT_GE(is.maxSpeed, was.maxSpeed);
+        EXPECT_GE(is.detectorRadius, was.detectorRadius);
+        EXPECT_LE(is.reactionTime, was.reactionTime) << "a quicker look is the better one";
+        EXPECT_GE(is.anticipation, was.anticipation);
+        EXPECT_GE(is.aim, was.aim);
+        EXPECT_GE(is.power, was.power);
+        EXPECT_GE(is.positioning, was.positioning);
+    }
+}
