@@ -41,10 +41,10 @@ constexpr TeamSkill kSpentFriends{.maxSpeed = 80,
                                   .power = 0.85f,
                                   .positioning = 0.65f};
 
-// Opponents from slow, planless ball-chasers (no car keeps a post) to quick, sharp sides that
-// hold their shape.
+// Opponents from slow ball-chasers with soft, wild shots who seldom keep a post to quick,
+// sharp sides that hold their shape.
 constexpr TeamSkill kNovices{
-    .reactionTime = 0.6f, .anticipation = 0, .aim = 0.5f, .power = 1.0f, .positioning = 0};
+    .reactionTime = 0.7f, .anticipation = 0, .aim = 0.25f, .power = 0.75f, .positioning = 0.2f};
 constexpr TeamSkill kRegulars{.reactionTime = 0.45f,
                               .anticipation = 0.15f,
                               .aim = 0.55f,
