@@ -154,7 +154,9 @@ TEST(DifficultyTable, EverySkillOfALevelsRowReachesTheComputerCarsInPlay) {
         w.playLevel(level);
         const DifficultyRow& row = table[static_cast<size_t>(level)];
         LevelModel_Handler& lm = w.level();
-        if (row.sharedOpponents) EXPECT_EQ(lm.levelReward, row.levelReward);
+        if (row.sharedOpponents) {
+            EXPECT_EQ(lm.levelReward, row.levelReward);
+        }
         auto coach = lm.gameObject().getComponent<AICoach>();
         ASSERT_TRUE(coach);
         ASSERT_EQ(lm.AllVantorAICars.size(), 5u);
@@ -162,9 +164,10 @@ TEST(DifficultyTable, EverySkillOfALevelsRowReachesTheComputerCarsInPlay) {
             GameObject& car = vc->gameObject();
             bool friendly = car.getComponent<VehicleAIController>()->friendly;
             const TeamSkill& side = friendly ? row.friends : row.opponents;
-            for (const auto& column : skillColumns())
+            for (const auto& column : skillColumns()) {
                 EXPECT_FLOAT_EQ(column.reached(car, *coach), side.*column.field)
                     << column.name << (friendly ? " of a team-mate" : " of an opponent");
+            }
         }
     }
 }
