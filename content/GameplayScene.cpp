@@ -59,6 +59,11 @@ void buildGameplayScene(Engine& e, int environment) {
     // tables: the camera never looks through a wall or a net.
     follow->boundsMin = {-(arena::kHalfWidth - 1.5f), 1.5f, -(arena::kHalfLength - 1.5f)};
     follow->boundsMax = {arena::kHalfWidth - 1.5f, 11.2f, arena::kHalfLength - 1.5f};
+    // A car in a goal is watched from in front of the mouth, under the crossbar.
+    follow->mouthHalfWidth = arena::kGoalHalfWidth - 1.5f;
+    follow->mouthHeight = arena::kGoalHeight - 1.5f;
+    // The ball stays in the picture while it is ahead (at a kick-off, over the car).
+    follow->alsoShowShare = 0.5f;
 
     auto controllerObject = e.createObject("GameplayController");
     auto c = controllerObject->addComponent<GameplayScript_Handler>();

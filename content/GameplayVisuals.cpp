@@ -153,14 +153,14 @@ void addEffect(GameObject& g) {
         p->startSize = 1.6f, p->endSize = 0.2f;
         p->startColor = {1, 0.8f, 0.3f, 0.8f}, p->endColor = {1, 0.3f, 0.1f, 0};
     } else if (name == "BoostFlame") {
-        // Blue-white jets out of the tail, fading to orange, while the boost runs.
+        // White-hot jets out of the tail, burning down to orange, while the boost runs.
         auto p = g.addComponent<ParticleSystem>();
         p->emitBox = {1.2f, 0.4f, 0.3f};
         p->direction = {0, 0.1f, -1};
-        p->speed = 9, p->spread = 0.15f, p->gravity = 0.5f, p->drag = 3;
-        p->lifetime = 0.45f, p->burst = 20, p->rate = 120, p->maxParticles = 200;
-        p->startSize = 1.1f, p->endSize = 0.15f;
-        p->startColor = {0.6f, 0.85f, 1, 0.95f}, p->endColor = {1, 0.45f, 0.1f, 0};
+        p->speed = 10, p->spread = 0.15f, p->gravity = 0.5f, p->drag = 3;
+        p->lifetime = 0.5f, p->burst = 24, p->rate = 140, p->maxParticles = 240;
+        p->startSize = 1.5f, p->endSize = 0.2f;
+        p->startColor = {1, 0.95f, 0.6f, 1}, p->endColor = {1, 0.3f, 0.05f, 0};
     } else {
         log::error(Subsystem::Content, "content: no effect named " + name);
     }

@@ -33,6 +33,10 @@ void NOSHandler::onStart() {
 }
 
 void NOSHandler::onUpdate() {
+    // A car held for the kick-off cannot use its one boost before GO.
+    if (auto motor = gameObject().getComponent<DualStickShooterCharaMotor>();
+        motor && !motor->enabled())
+        return;
     if (engine().input().key("N") && !isInNos) {
         isInNos = true;
         startSequence(startNos());

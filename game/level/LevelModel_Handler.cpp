@@ -115,7 +115,10 @@ void LevelModel_Handler::RespawnBall() {
     if (balls.empty()) return;
     int index = engine().random().range(0, static_cast<int32_t>(balls.size()));
     auto ball = spawnCar(balls[index], ballSpawnPoint);
-    if (auto& gsh = GameplayScript_Handler::gsh) gsh->currentBall = ball;
+    if (auto& gsh = GameplayScript_Handler::gsh) {
+        gsh->currentBall = ball;
+        if (gsh->mainCam) gsh->mainCam->alsoShow = ball;
+    }
     if (versusMode) {
         if (auto body = ball->getComponent<PhysicsBody>()) body->setConstraints(ConstraintNone);
         startSequence(ball_effects());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
 
 namespace cs {
 namespace {
@@ -34,6 +35,10 @@ void CameraFollow::fields(FieldVisitor& v) {
     v("followSpeed", followSpeed);
     v("boundsMin", boundsMin);
     v("boundsMax", boundsMax);
+    v("mouthHalfWidth", mouthHalfWidth);
+    v("mouthHeight", mouthHeight);
+    v("alsoShow", alsoShow);
+    v("alsoShowShare", alsoShowShare);
 }
 
 void CameraFollow::onEnable() {
@@ -79,14 +84,42 @@ void CameraFollow::onLateUpdate() {
     float k = 1.0f - std::exp(-heightDamping * dt);
     pos.y = dt > 0 ? current.y + (wantY - current.y) * k : current.y;
     if (std::fabs(current.y - wantY) > height * 4) pos.y = wantY;  // first frame or a teleport
+    Vec3 look = focus + back * (lookAhead * share);
     if (bounded) {
         // A target off the table: the camera still stays in the room.
         pos.x = std::clamp(pos.x, boundsMin.x, boundsMax.x);
         pos.z = std::clamp(pos.z, boundsMin.z, boundsMax.z);
         if (boundsMin.y < boundsMax.y) pos.y = std::clamp(pos.y, boundsMin.y, boundsMax.y);
+        // In a goal: in front of its opening and under its crossbar, looking at the target.
+        bool inMouth = mouthHalfWidth > 0 && (focus.z > boundsMax.z || focus.z < boundsMin.z);
+        float ease = dt > 0 ? 1.0f - std::exp(-4.0f * dt) : 1.0f;
+        inMouth_ += ((inMouth ? 1.0f : 0.0f) - inMouth_) * ease;
+        if (inMouth_ > 1e-3f) {
+            Vec3 mouth{std::clamp(pos.x, -mouthHalfWidth, mouthHalfWidth), pos.y, pos.z};
+            if (mouthHeight > 0) mouth.y = std::min(pos.y, mouthHeight);
+            pos += (mouth - pos) * inMouth_;
+            look += (focus - look) * inMouth_;
+        }
+    }
+    // Keep the other object in the picture while it is ahead: look part of the way to it.
+    if (alsoShow && alsoShowShare > 0) {
+        Vec3 other = alsoShow->transform().position();
+        Vec3 towards = other - pos;
+        float len = towards.length();
+        float ahead = len > 1e-4f ? dot(towards / len, (look - pos).normalized()) : 0;
+        float w = alsoShowShare * std::max(ahead, 0.0f) * (1 - inMouth_);
+        // Never so far that the target itself drops out of the bottom of the picture.
+        auto cam = gameObject().getComponent<Camera>();
+        float limit = (cam ? cam->fieldOfView : 60) * 0.5f * 0.75f * kDegToRad;
+        Vec3 toFocus = (focus - pos).normalized();
+        for (; w > 0; w -= 0.05f) {
+            Vec3 dir = (look + (other - look) * w - pos).normalized();
+            if (std::acos(std::clamp(dot(dir, toFocus), -1.0f, 1.0f)) <= limit) break;
+        }
+        if (w > 0) look += (other - look) * w;
     }
     transform().setPosition(pos);
-    transform().lookAt(focus + back * (lookAhead * share));
+    transform().lookAt(look);
 }
 
 }  // namespace cs

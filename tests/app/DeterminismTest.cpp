@@ -35,7 +35,7 @@ uint64_t versusMatchHash(double seconds) {
 // change was meant, from the value this test prints on failure (the default and asan builds
 // must print the same). A change with no gameplay change behind it is a build-flag drift:
 // find the flag, do not re-record.
-constexpr uint64_t kVersusMatchHash = 0x48058fd49f3c5c7eull;
+constexpr uint64_t kVersusMatchHash = 0xa6184afe6ef81291ull;
 
 TEST(Determinism, AScriptedVersusMatchEndsInTheRecordedPhysicsState) {
     const uint64_t first = versusMatchHash(20);

@@ -93,7 +93,7 @@ public:
 const std::set<std::string> kFilledInPlay = {
     // The level sets these on what it spawns.
     "BallShotTimerHandler.timerText", "TimerScript.timerText", "CameraFollow.target",
-    "RelocatePlayer.spawnPosition", "GameplayScript_Handler.currentBall",
+    "CameraFollow.alsoShow", "RelocatePlayer.spawnPosition", "GameplayScript_Handler.currentBall",
     "GameplayScript_Handler.currentLevelModel", "GameplayScript_Handler.playerRef",
     "LevelModel_Handler.NPCFriendlyCar1", "LevelModel_Handler.NPCFriendlyCar2",
     "LevelModel_Handler.NPCFriendlyCar3", "LevelModel_Handler.playerFriendlyCar1",

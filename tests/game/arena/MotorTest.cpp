@@ -137,6 +137,7 @@ namespace {
 TEST(Boost, TriplesForwardSpeedOnceForItsDelay) {
     cs::test::GameplayWorld w;
     w.playLevel(1);
+    w.seconds(1.6);  // past GO
     auto car = w.controller().playerRef;
     auto motor = car->getComponent<DualStickShooterCharaMotor>();
     auto nos = car->getComponent<NOSHandler>();
@@ -158,6 +159,7 @@ TEST(Boost, TriplesForwardSpeedOnceForItsDelay) {
 TEST(Boost, ShowsAFlameAndRoarsWhileItRunsAndRaisesTheDrivingSpeed) {
     cs::test::GameplayWorld w;
     w.playLevel(1);
+    w.seconds(1.6);  // past GO
     auto car = w.controller().playerRef;
     auto motor = car->getComponent<DualStickShooterCharaMotor>();
     auto flame = car->findChild("BoostFlame");
@@ -221,6 +223,20 @@ TEST(GarageCars, EachDrivesAndStrikesByItsOwnHandlingWithinATenthOfTheFreeCar) {
         EXPECT_GE(h.speed / free.speed + h.turning / free.turning + h.strike / free.strike, 3.0f)
             << "car " << i << " is no worse than the free car overall";
     }
+}
+
+TEST(Boost, ACarHeldForTheKickOffKeepsItsBoostForAfterGo) {
+    cs::test::GameplayWorld w;
+    w.playLevel(1);  // the READY banner: the car is held
+    auto car = w.controller().playerRef;
+    auto nos = car->getComponent<NOSHandler>();
+    w.engine().input().pressKey("N");
+    w.frames(2);
+    EXPECT_FALSE(nos->boostUsed());
+    w.seconds(1.6);  // past GO
+    w.engine().input().pressKey("N");
+    w.frames(2);
+    EXPECT_TRUE(nos->boostUsed());
 }
 
 TEST(BallStrike, EveryTouchPushesTheBallAlongTheCarsHeadingAsHardAsTheCarIsFast) {

@@ -71,6 +71,41 @@ TEST_F(Follow, TheCameraStaysInsideItsBounds) {
     EXPECT_GE(follow->transform().position().z, -50.0f);
 }
 
+TEST_F(Follow, ATargetBeyondTheBoundsEndsIsWatchedFromInFrontOfTheOpening) {
+    follow->boundsMin = {-30, 1, -50};
+    follow->boundsMax = {30, 11, 50};
+    follow->mouthHalfWidth = 7;
+    follow->mouthHeight = 5;
+    follow->rotationDamping = 10;
+    car->transform().setPosition({6, 0.5f, 57});  // in the far goal, turned to face out
+    drive(200, 0, 2);
+    Vec3 p = follow->transform().position();
+    EXPECT_LE(std::fabs(p.x), 7.01f);
+    EXPECT_LE(p.y, 5.01f);
+    EXPECT_LE(p.z, 50.0f);
+    Vec3 toCar = (car->transform().position() - p).normalized();
+    EXPECT_GT(dot(follow->transform().forward(), toCar), 0.99f) << "looking at the car";
+    car->transform().setPosition({6, 0.5f, 30});  // back on the pitch: free again
+    drive(0, 0, 2);
+    EXPECT_GT(follow->transform().position().y, 5.5f);
+}
+
+TEST_F(Follow, ItLooksPartWayToWhatElseItShowsWhileThatIsAhead) {
+    auto ball = world.engine().createObject("Ball");
+    follow->alsoShow = ball;
+    follow->alsoShowShare = 0.5f;
+    ball->transform().setPosition({0, 0, 60});
+    drive(0, 0, 0.5);
+    float ahead = follow->transform().forward().y;
+    ball->transform().setPosition({0, 0, -60});  // behind the camera: ignored
+    drive(0, 0, 0.5);
+    float behind = follow->transform().forward().y;
+    EXPECT_GT(ahead, behind) << "raised towards the ball ahead";
+    follow->alsoShow = Ref<GameObject>();
+    drive(0, 0, 0.5);
+    EXPECT_NEAR(follow->transform().forward().y, behind, 1e-4f);
+}
+
 TEST(CameraView, APortraitWindowWidensTheViewSoItIsNeverNarrowerThanAtFourToThree) {
     Camera c;
     EXPECT_FLOAT_EQ(c.fieldOfViewAt(16.0f / 9), 60);
