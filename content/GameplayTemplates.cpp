@@ -256,6 +256,10 @@ Ref<GameObject> level(Engine& e, std::span<const DifficultyRow> table, int index
             auto keeps = keeper->addComponent<GoalKeeper>();
             keeps->goalCentre = {0, 0, arena::kHalfLength};
             keeps->reach = arena::kGoalHalfWidth - 2;
+            // Slower across and slower to read a shot than the component's defaults: a shot
+            // lined up at a corner beats it, one at its middle does not.
+            keeps->speed = 8;
+            keeps->reactionTime = 0.35f;
             addCarParts(e, *keeper);
             dressCar(e, *keeper, kOpponentLivery);
         }
