@@ -1,11 +1,11 @@
-// Game feel: plays many seeded headless matches per level with three kinds of player (the
-// autopilot, a player holding the stick forward, a player doing nothing) and prints how the
-// matches went: scores, how close they were, how goals came about, and how the computer cars
-// played. Matches run in forked worker processes.
+// Game feel: plays many seeded headless matches per level with five kinds of player (a casual
+// and a better player who drive like people, the autopilot, a player holding the stick
+// forward, a player doing nothing) and prints how the matches went: scores, how close they
+// were, how goals came about, who touched the ball first after each kick-off, and how the
+// computer cars played. Matches run in forked worker processes.
 //
-//   bench_gamefeel [--env ARENA] [--matches N] [--jobs N] [--levels 0,1,2] [--players
-//   auto,forward,idle]
-//                  [--seed N] [--csv]
+//   bench_gamefeel [--env ARENA] [--car 0-5] [--matches N] [--jobs N] [--levels 0,1,2]
+//                  [--players casual,better,auto,forward,idle] [--seed N]
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,13 +16,17 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Autopilot.h"
 #include "app/GameSession.h"
+#include "bench/HumanPlayer.h"
+#include "content/ArenaKit.h"
 #include "content/Arenas.h"
+#include "game/arena/DualStickShooterCharaMotor.h"
 #include "game/arena/PortingStatus.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "game/level/LevelModel_Handler.h"
@@ -37,9 +41,28 @@ using namespace cs;
 
 namespace {
 
-enum class Player { Autopilot, Forward, Idle };
+enum class Player { Casual, Better, Autopilot, Forward, Idle };
+constexpr Player kPlayers[] = {Player::Casual, Player::Better, Player::Autopilot, Player::Forward,
+                               Player::Idle};
 const char* playerName(Player p) {
-    return p == Player::Autopilot ? "auto" : p == Player::Forward ? "forward" : "idle";
+    switch (p) {
+        case Player::Casual:
+            return kCasualPlayer.name;
+        case Player::Better:
+            return kBetterPlayer.name;
+        case Player::Autopilot:
+            return "auto";
+        case Player::Forward:
+            return "forward";
+        case Player::Idle:
+            break;
+    }
+    return "idle";
+}
+std::optional<Player> playerNamed(const std::string& name) {
+    for (Player p : kPlayers)
+        if (name == playerName(p)) return p;
+    return std::nullopt;
 }
 
 // What one match gave; summed over matches per (level, player).
@@ -52,6 +75,9 @@ struct MatchResult {
     int touches = 0, goalwardTouches = 0;            // by computer cars
     int attackerTouches = 0, attackerGoalward = 0;   // by opposing cars
     double carMinutes = 0;                           // computer cars × minutes enabled
+    int flips = 0;                                   // a computer car tipped past its side
+    double recessCarSeconds = 0;  // computer cars inside a goal's recess, behind its line
+    int kickoffs = 0, playerFirst = 0, friendFirst = 0;  // who touched the ball first
 };
 
 // Sees the ball's contacts with computer cars.
@@ -60,23 +86,28 @@ class TouchRecorder : public Component {
 public:
     struct Touch {
         Ref<GameObject> car;
+        bool player;
     };
     std::vector<Touch> pending;
 
 protected:
     void onCollisionEnter(const Collision& hit) override {
-        if (hit.gameObject && hit.gameObject->getComponent<VehicleAIController>())
-            pending.push_back({hit.gameObject});
+        if (!hit.gameObject) return;
+        bool player = static_cast<bool>(hit.gameObject->getComponent<DualStickShooterCharaMotor>());
+        if (player || hit.gameObject->getComponent<VehicleAIController>())
+            pending.push_back({hit.gameObject, player});
     }
 };
 
 bool gTrace = false;
 int gScene = 1;  // the gameplay scene: build index 1, 2 or 3
+// The player's garage car: the free starting one, which the computer teams are tuned against.
+int gCar = 0;
 
 MatchResult playMatch(int level, Player player, uint64_t seed) {
     MemoryPrefsStore prefs;
     prefs.setInt("SelectedLevel", level);
-    prefs.setInt("currentSelectedPlayer", static_cast<int>(seed % 6));
+    prefs.setInt("currentSelectedPlayer", gCar);
     EngineOptions options;
     options.fps = 60;
     options.seed = seed;
@@ -87,12 +118,17 @@ MatchResult playMatch(int level, Player player, uint64_t seed) {
         GameSession session(options, prefs);
         Engine& e = session.engine();
         session.autopilot().setEnabled(player == Player::Autopilot);
+        std::optional<HumanPlayer> human;
+        if (player == Player::Casual) human.emplace(e, kCasualPlayer, seed);
+        if (player == Player::Better) human.emplace(e, kBetterPlayer, seed);
         e.boot(gScene);
         const double dt = 1.0 / 60;
         double t = 0;
         double kickoff = -1;
         bool contested = false;
         bool carsWereOn = false;
+        bool awaitingFirstTouch = true;  // the ball is on its spot for a kick-off
+        std::map<const GameObject*, bool> tipped;
         int lastFor = 0, lastAgainst = 0;
         Ref<GameObject> recordedBall;
         Ref<TouchRecorder> recorder;
@@ -104,6 +140,7 @@ MatchResult playMatch(int level, Player player, uint64_t seed) {
         for (int frame = 0; frame < 60 * 62; ++frame) {
             auto& gsh = GameplayScript_Handler::gsh;
             if (player == Player::Forward) e.input().setAxis("Vertical", 1);
+            if (human) human->drive();
             if (player != Player::Autopilot && gsh && gsh->objDialoug &&
                 gsh->objDialoug->activeInHierarchy())
                 gsh->OkB(), gsh->objDialoug->setActive(false);
@@ -152,6 +189,14 @@ MatchResult playMatch(int level, Player player, uint64_t seed) {
             if (auto body = ball->getComponent<PhysicsBody>()) bv = body->velocity();
             for (auto& touch : recorder->pending) {
                 if (!touch.car) continue;
+                if (awaitingFirstTouch && lm->versusMode) {
+                    awaitingFirstTouch = false;
+                    r.kickoffs++;
+                    auto ai = touch.car->getComponent<VehicleAIController>();
+                    r.playerFirst += touch.player;
+                    r.friendFirst += !touch.player && ai && ai->friendly;
+                }
+                if (touch.player) continue;
                 auto ai = touch.car->getComponent<VehicleAIController>();
                 contested = true;
                 // Opponents attack the near goal (-z), team-mates the far one.
@@ -174,6 +219,7 @@ MatchResult playMatch(int level, Player player, uint64_t seed) {
                 lastAgainst = gsh->npcScore;
                 if (lm->freeKickMode) kickoff = t;
                 contested = false;
+                awaitingFirstTouch = true;
             }
 
             if (!carsOn) {
@@ -185,6 +231,13 @@ MatchResult playMatch(int level, Player player, uint64_t seed) {
                 if (!vc) continue;
                 Vec3 p = vc->transform().position();
                 r.carMinutes += dt / 60;
+                using namespace content::arena;
+                if (std::fabs(p.z) > kHalfLength + 1 && std::fabs(p.x) < kGoalHalfWidth + 1)
+                    r.recessCarSeconds += dt;
+                bool onSide = vc->transform().up().y < 0.3f;
+                bool& was = tipped[&vc->gameObject()];
+                r.flips += onSide && !was;
+                was = onSide;
                 if (distance(p, bp) < 10) r.nearBallCarSeconds += dt;
                 auto [it, fresh] = watch.try_emplace(&vc->gameObject(), Watch{p, 0});
                 if (fresh) continue;
@@ -218,7 +271,8 @@ std::string encode(const MatchResult& r) {
     s << r.goalsFor << ' ' << r.goalsAgainst << ' ' << r.quickGoals << ' ' << r.uncontestedGoals
       << ' ' << r.jams << ' ' << r.nearBallCarSeconds << ' ' << r.playSeconds << ' ' << r.touches
       << ' ' << r.goalwardTouches << ' ' << r.attackerTouches << ' ' << r.attackerGoalward << ' '
-      << r.carMinutes;
+      << r.carMinutes << ' ' << r.flips << ' ' << r.recessCarSeconds << ' ' << r.kickoffs << ' '
+      << r.playerFirst << ' ' << r.friendFirst;
     return s.str();
 }
 MatchResult decode(const std::string& line) {
@@ -226,7 +280,8 @@ MatchResult decode(const std::string& line) {
     MatchResult r;
     s >> r.goalsFor >> r.goalsAgainst >> r.quickGoals >> r.uncontestedGoals >> r.jams >>
         r.nearBallCarSeconds >> r.playSeconds >> r.touches >> r.goalwardTouches >>
-        r.attackerTouches >> r.attackerGoalward >> r.carMinutes;
+        r.attackerTouches >> r.attackerGoalward >> r.carMinutes >> r.flips >> r.recessCarSeconds >>
+        r.kickoffs >> r.playerFirst >> r.friendFirst;
     return r;
 }
 
@@ -303,7 +358,7 @@ int main(int argc, char** argv) {
     int matches = 20, jobs = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
     uint64_t seed0 = 1;
     std::vector<int> levels{0, 1, 2, 3, 4, 5};
-    std::vector<Player> players{Player::Autopilot, Player::Forward, Player::Idle};
+    std::vector<Player> players(std::begin(kPlayers), std::end(kPlayers));
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
@@ -313,17 +368,15 @@ int main(int argc, char** argv) {
             int level = std::atoi(next());
             std::string p = next();
             uint64_t seed = std::strtoull(next(), nullptr, 10);
-            MatchResult r = playMatch(level,
-                                      p == "auto"      ? Player::Autopilot
-                                      : p == "forward" ? Player::Forward
-                                                       : Player::Idle,
-                                      seed);
+            MatchResult r = playMatch(level, playerNamed(p).value_or(Player::Idle), seed);
             std::printf("%s\n", encode(r).c_str());
             return 0;
         }
         if (a == "--env")
             gScene = 1 + std::clamp(std::atoi(next()), 0,
                                     static_cast<int>(content::arenas().size()) - 1);
+        else if (a == "--car")
+            gCar = std::clamp(std::atoi(next()), 0, 5);
         else if (a == "--matches")
             matches = std::atoi(next());
         else if (a == "--jobs")
@@ -337,13 +390,11 @@ int main(int argc, char** argv) {
             std::stringstream ss(next());
             std::string p;
             while (std::getline(ss, p, ','))
-                players.push_back(p == "auto"      ? Player::Autopilot
-                                  : p == "forward" ? Player::Forward
-                                                   : Player::Idle);
+                players.push_back(playerNamed(p).value_or(Player::Idle));
         } else {
-            std::cerr
-                << "usage: bench_gamefeel [--env ARENA] [--matches N] [--jobs N] [--levels L,..] "
-                   "[--players auto,forward,idle] [--seed N]\n";
+            std::cerr << "usage: bench_gamefeel [--env ARENA] [--car 0-5] [--matches N] "
+                         "[--jobs N] [--levels L,..] [--players casual,better,auto,forward,idle] "
+                         "[--seed N]\n";
             return 2;
         }
     }
@@ -354,22 +405,26 @@ int main(int argc, char** argv) {
     auto results = runAll(all, jobs);
 
     std::printf(
-        "| level | player | for med (range) | against med (range) | W/D/L | close | quick goals | "
-        "uncontested | jams/match | cars near ball | touches/car/min | goalward | attacker "
-        "goalward |\n|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+        "| level | player | for med (range) | against med (range) | goals med | 0:0 | W/D/L | "
+        "win | close | quick goals | uncontested | kick-off first touch: player/mate | "
+        "jams/match | flips/match | in recess | cars near ball | touches/car/min | goalward | "
+        "attacker goalward |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int level : levels)
         for (Player p : players) {
-            std::vector<int> gf, ga;
+            std::vector<int> gf, ga, total;
             MatchResult sum;
-            int w = 0, d = 0, l = 0, close = 0;
+            int w = 0, d = 0, l = 0, close = 0, nil = 0;
             for (size_t i = 0; i < all.size(); ++i) {
                 if (all[i].level != level || all[i].player != p) continue;
                 const MatchResult& r = results[i];
                 gf.push_back(r.goalsFor);
                 ga.push_back(r.goalsAgainst);
+                total.push_back(r.goalsFor + r.goalsAgainst);
                 w += r.goalsFor > r.goalsAgainst;
                 d += r.goalsFor == r.goalsAgainst;
                 l += r.goalsFor < r.goalsAgainst;
+                nil += r.goalsFor + r.goalsAgainst == 0;
                 close += std::abs(r.goalsFor - r.goalsAgainst) <= 1;
                 sum.quickGoals += r.quickGoals;
                 sum.uncontestedGoals += r.uncontestedGoals;
@@ -381,19 +436,29 @@ int main(int argc, char** argv) {
                 sum.attackerTouches += r.attackerTouches;
                 sum.attackerGoalward += r.attackerGoalward;
                 sum.carMinutes += r.carMinutes;
+                sum.flips += r.flips;
+                sum.recessCarSeconds += r.recessCarSeconds;
+                sum.kickoffs += r.kickoffs;
+                sum.playerFirst += r.playerFirst;
+                sum.friendFirst += r.friendFirst;
             }
             int n = static_cast<int>(gf.size());
             int goals = 0;
-            for (size_t i = 0; i < gf.size(); ++i) goals += gf[i] + ga[i];
+            for (int g : total) goals += g;
             auto pct = [](double a, double b) { return b > 0 ? 100.0 * a / b : 0.0; };
+            auto perMatch = [n](double a) { return n ? a / n : 0.0; };
             std::printf(
-                "| %d | %s | %.1f (%d-%d) | %.1f (%d-%d) | %d/%d/%d | %.0f%% | %.0f%% | %.0f%% | "
-                "%.2f | %.2f | %.1f | %.0f%% | %.0f%% |\n",
+                "| %d | %s | %.1f (%d-%d) | %.1f (%d-%d) | %.1f | %.0f%% | %d/%d/%d | %.0f%% | "
+                "%.0f%% | %.0f%% | %.0f%% | %.0f%% / %.0f%% | %.2f | %.2f | %.1f%% | %.2f | %.1f | "
+                "%.0f%% | %.0f%% |\n",
                 level, playerName(p), median(gf), *std::min_element(gf.begin(), gf.end()),
                 *std::max_element(gf.begin(), gf.end()), median(ga),
-                *std::min_element(ga.begin(), ga.end()), *std::max_element(ga.begin(), ga.end()), w,
-                d, l, pct(close, n), pct(sum.quickGoals, goals), pct(sum.uncontestedGoals, goals),
-                n ? double(sum.jams) / n : 0.0,
+                *std::min_element(ga.begin(), ga.end()), *std::max_element(ga.begin(), ga.end()),
+                median(total), pct(nil, n), w, d, l, pct(w, n), pct(close, n),
+                pct(sum.quickGoals, goals), pct(sum.uncontestedGoals, goals),
+                pct(sum.playerFirst, sum.kickoffs), pct(sum.friendFirst, sum.kickoffs),
+                perMatch(sum.jams), perMatch(sum.flips),
+                pct(sum.recessCarSeconds, sum.carMinutes * 60),
                 sum.playSeconds > 0 ? sum.nearBallCarSeconds / sum.playSeconds : 0.0,
                 sum.carMinutes > 0 ? sum.touches / sum.carMinutes : 0.0,
                 pct(sum.goalwardTouches, sum.touches),

@@ -12,7 +12,7 @@ namespace cs::content::arena {
 
 // The pitch: felt from x = -32 to 32 and z = -52 to 52, goals 18 wide and 7 high beyond both
 // ends.
-constexpr float kHalfWidth = 32, kHalfLength = 52, kGoalHalfWidth = 9, kGoalHeight = 7,
+constexpr float kHalfWidth = 32, kHalfLength = 52, kGoalHalfWidth = 14, kGoalHeight = 9,
                 kGoalDepth = 8;
 // The felt box runs under both goals.
 constexpr float kFloorLength = 2 * (kHalfLength + kGoalDepth + 2);

@@ -62,7 +62,7 @@ void buildGameplayScene(Engine& e, const Arena& arena) {
     follow->mouthHalfWidth = arena::kGoalHalfWidth - 1.5f;
     follow->mouthHeight = arena::kGoalHeight - 1.5f;
     // The ball stays in the picture while it is ahead (at a kick-off, over the car).
-    follow->alsoShowShare = 0.5f;
+    follow->alsoShowShare = 1.0f;
 
     auto controllerObject = e.createObject("GameplayController");
     auto c = controllerObject->addComponent<GameplayScript_Handler>();

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "content/ArenaKit.h"
+#include "content/Difficulty.h"
 #include "content/GameplayVisuals.h"
+#include "game/arena/BallFlight.h"
 #include "game/arena/BallHiding.h"
 #include "game/arena/DualStickShooterCharaMotor.h"
 #include "game/arena/NOSHandler.h"
@@ -110,14 +112,16 @@ Ref<GameObject> playerCar(Engine& e, int index) {
     });
 }
 
-// How a computer car drives; the level's coach adds the skill of its side.
-struct DriverStats {
-    float maxSpeed = 80;
-    float detectorRadius = 100;
-};
+// The speed and detector every shared computer car template is built with; the level model
+// writes the opposing ones from the difficulty table when a level starts.
+constexpr TeamSkill kSharedStats{.maxSpeed = 80, .detectorRadius = 100};
+
+bool sameStats(const TeamSkill& a, const TeamSkill& b) {
+    return a.maxSpeed == b.maxSpeed && a.detectorRadius == b.detectorRadius;
+}
 
 Ref<GameObject> computerCar(Engine& e, const std::string& name, bool friendly,
-                            DriverStats stats = {}) {
+                            const TeamSkill& stats) {
     return cached(e, name, [&](GameObject& car) {
         car.setTag("AI");
         addCarBody(car, 1.5f);
@@ -167,7 +171,7 @@ Ref<GameObject> ball(Engine& e, int index) {
         shape->material = felt;
         auto body = b.addComponent<PhysicsBody>();
         body->mass = 1;
-        body->drag = 0.15f;
+        body->drag = 0.04f;
         body->angularDrag = 0.3f;
         body->continuousCollision = true;
         body->maxSpeed = 120;
@@ -182,6 +186,7 @@ Ref<GameObject> ball(Engine& e, int index) {
         status->woodMat = wood;
         // Lifts the ball back over the pitch when it drops into the space under a table.
         b.addComponent<BallHiding>();
+        b.addComponent<BallFlight>();
         dressBall(e, b, index);
     });
 }
@@ -193,63 +198,12 @@ Ref<GameObject> point(Engine& e, GameObject& parent, const char* name, Vec3 at, 
     return p;
 }
 
-// Who the computer cars of a versus level are: the skill of each side and, for the levels past
-// the difficulty table, opposing cars of their own with their own speed and detector.
-struct LevelTeams {
-    AICoach::Skill friends;
-    AICoach::Skill opponents;
-    const char* ownOpponents = nullptr;  // template name prefix; shared templates when unset
-    DriverStats opponentStats;
-};
-
-constexpr AICoach::Skill kFriends{
-    .reactionTime = 0.25f, .anticipation = 0.3f, .aim = 0.7f, .power = 1.0f, .positioning = 0.85f};
-
-LevelTeams teamsOf(int index) {
-    LevelTeams t{
-        .friends = kFriends, .opponents = {}, .ownOpponents = nullptr, .opponentStats = {}};
-    switch (index) {
-        case 1:
-            t.opponents = {.reactionTime = 0.45f,
-                           .anticipation = 0.1f,
-                           .aim = 0.5f,
-                           .power = 1.0f,
-                           .positioning = 0.5f};
-            break;
-        case 2:
-            t.opponents = {.reactionTime = 0.3f,
-                           .anticipation = 0.25f,
-                           .aim = 0.6f,
-                           .power = 1.1f,
-                           .positioning = 0.7f};
-            break;
-        case 4:
-            t.opponents = {.reactionTime = 0.18f,
-                           .anticipation = 0.35f,
-                           .aim = 0.75f,
-                           .power = 1.15f,
-                           .positioning = 0.85f};
-            t.ownOpponents = "ProOpponentCar_";
-            t.opponentStats = {.maxSpeed = 110, .detectorRadius = 130};
-            break;
-        case 5:
-            t.opponents = {.reactionTime = 0.1f,
-                           .anticipation = 0.45f,
-                           .aim = 0.9f,
-                           .power = 1.3f,
-                           .positioning = 0.95f};
-            t.ownOpponents = "StarOpponentCar_";
-            t.opponentStats = {.maxSpeed = 130, .detectorRadius = 150};
-            break;
-        default:
-            break;
-    }
-    return t;
-}
-
-Ref<GameObject> level(Engine& e, int index, bool freeKick, bool timeMode) {
+Ref<GameObject> level(Engine& e, std::span<const DifficultyRow> table, int index, bool freeKick,
+                      bool timeMode) {
     return cached(e, "Level" + std::to_string(index), [&](GameObject& root) {
         auto lm = root.addComponent<LevelModel_Handler>();
+        lm->difficulty = table;
+        const DifficultyRow& row = table[static_cast<size_t>(index)];
         lm->freeKickMode = freeKick;
         lm->versusMode = !freeKick;
         lm->freeKickTimeMode = freeKick && timeMode;
@@ -272,15 +226,19 @@ Ref<GameObject> level(Engine& e, int index, bool freeKick, bool timeMode) {
 
         for (int c = 0; c < kPlayerCarCount; ++c) lm->cars.push_back(playerCar(e, c));
         lm->balls = {ball(e, 0), ball(e, 1)};
+        // Cars with the shared stats are shared between levels; others are the level's own.
+        std::string own = sameStats(row.friends, kSharedStats) ? "" : std::to_string(index);
         for (int c = 0; c < kPlayerCarCount; ++c)
             lm->AllPlayer_FriendsCars.push_back(
-                computerCar(e, std::string("FriendCar_") + kCars[c].name, true));
-        LevelTeams teams = teamsOf(index);
+                computerCar(e, "FriendCar" + own + "_" + kCars[c].name, true,
+                            own.empty() ? kSharedStats : row.friends));
         for (int n = 0; n < 3; ++n)
-            lm->AllNPC.push_back(teams.ownOpponents
-                                     ? computerCar(e, teams.ownOpponents + std::to_string(n), false,
-                                                   teams.opponentStats)
-                                     : computerCar(e, "OpponentCar_" + std::to_string(n), false));
+            lm->AllNPC.push_back(
+                row.sharedOpponents
+                    ? computerCar(e, "OpponentCar_" + std::to_string(n), false, kSharedStats)
+                    : computerCar(e,
+                                  "OpponentCar" + std::to_string(index) + "_" + std::to_string(n),
+                                  false, row.opponents));
         if (freeKick && timeMode) {
             // A keeper in front of the goal the player attacks: against the clock the player
             // has to beat someone. A dynamic body driven by its velocity, so its clearances
@@ -298,13 +256,17 @@ Ref<GameObject> level(Engine& e, int index, bool freeKick, bool timeMode) {
             auto keeps = keeper->addComponent<GoalKeeper>();
             keeps->goalCentre = {0, 0, arena::kHalfLength};
             keeps->reach = arena::kGoalHalfWidth - 2;
+            // Slower across and slower to read a shot than the component's defaults: a shot
+            // lined up at a corner beats it, one at its middle does not.
+            keeps->speed = 8;
+            keeps->reactionTime = 0.35f;
             addCarParts(e, *keeper);
             dressCar(e, *keeper, kOpponentLivery);
         }
         if (!freeKick) {
             auto coach = root.addComponent<AICoach>();
-            coach->friends = teams.friends;
-            coach->opponents = teams.opponents;
+            coach->friends = row.friends;
+            coach->opponents = row.opponents;
         }
 
         lm->friendlyCar1 = point(e, root, "FriendSpawn1", {-14, kCarHeight, -30}, 0);
@@ -324,9 +286,13 @@ std::vector<Ref<GameObject>> playerCarTemplates(Engine& engine) {
 }
 
 std::vector<Ref<GameObject>> levelTemplates(Engine& engine) {
-    return {level(engine, 0, true, false),  level(engine, 1, false, false),
-            level(engine, 2, false, false), level(engine, 3, true, true),
-            level(engine, 4, false, false), level(engine, 5, false, false)};
+    return levelTemplates(engine, difficultyTable());
+}
+
+std::vector<Ref<GameObject>> levelTemplates(Engine& engine, std::span<const DifficultyRow> table) {
+    return {level(engine, table, 0, true, false),  level(engine, table, 1, false, false),
+            level(engine, table, 2, false, false), level(engine, table, 3, true, true),
+            level(engine, table, 4, false, false), level(engine, table, 5, false, false)};
 }
 
 }  // namespace cs::content

@@ -10,11 +10,12 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz: no clang++, skipped"
   exit 0
 fi
+targets=(fuzz_script fuzz_settings fuzz_saved_values fuzz_nav_tile fuzz_replay)
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build --preset fuzz --target "${targets[@]}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in fuzz_script fuzz_settings fuzz_saved_values fuzz_nav_tile fuzz_replay; do
+for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   echo "fuzz: $target for $seconds s"
   # New inputs go to a scratch corpus; the seeds in the tree are only read. A crash leaves its

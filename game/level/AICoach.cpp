@@ -60,7 +60,7 @@ void AICoach::onStart() {
 }
 
 void AICoach::configure(VehicleAIController& ai) {
-    const Skill& s = ai.friendly ? friends : opponents;
+    const TeamSkill& s = ai.friendly ? friends : opponents;
     ai.reactionTime = s.reactionTime;
     ai.anticipation = s.anticipation;
     ai.pushTarget = true;
@@ -102,7 +102,7 @@ void AICoach::onUpdate() {
         m.left -= dt;
         if (m.left > 0 || !drivers_[i]) continue;
         // A less disciplined side leaves its posts to join the chase now and then.
-        const Skill& s = drivers_[i]->friendly ? friends : opponents;
+        const TeamSkill& s = drivers_[i]->friendly ? friends : opponents;
         m.chasing = engine().random().value() > s.positioning;
         m.left = engine().random().range(2.0f, 4.0f);
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/level/Difficulty.h"
 #include "platform/core/Component.h"
 #include "platform/vehicle/VehicleAIController.h"
 
@@ -13,15 +14,9 @@ class LevelModel_Handler;
 class AICoach : public cs::Component {
     CS_COMPONENT(AICoach)
 public:
-    struct Skill {
-        float reactionTime = 0.2f;  // seconds between fresh looks at the ball
-        float anticipation = 0.3f;  // seconds of the ball's velocity it aims ahead
-        float aim = 0.5f;           // share of a strike turned towards the goal
-        float power = 0.8f;         // share of its speed a strike gives the ball
-        float positioning = 0.8f;   // chance a car keeps its post instead of joining the chase
-    };
-    Skill friends;
-    Skill opponents;
+    // Each side's skill, from the level's row of the difficulty table (content).
+    TeamSkill friends;
+    TeamSkill opponents;
     float replanInterval = 0.3f;  // seconds between role changes (a little random)
     float jitter = 4;             // random cost, in units of distance, when picking the chaser
     float keeperDistance = 21;    // from the goal volume, towards the ball

@@ -1,5 +1,7 @@
 #include "game/level/LevelModel_Handler.h"
 
+#include <cmath>
+
 #include "game/frontend/SavedKeys.h"
 #include "game/gameplay/GameplayScript_Handler.h"
 #include "game/gameplay/TimerScript.h"
@@ -10,18 +12,6 @@
 #include "platform/vehicle/VehicleAIController.h"
 
 using namespace cs;
-
-namespace {
-
-struct DifficultyRow {
-    int32_t reward;
-    int speed;
-    float radius;
-};
-// By level index: reward value, opposing cars' maximum speed and detector radius.
-constexpr DifficultyRow kDifficulty[] = {{500, 80, 100}, {700, 100, 120}, {900, 130, 150}};
-
-}  // namespace
 
 void LevelModel_Handler::fields(FieldVisitor& v) {
     v("primaryObjective", primaryObjective);
@@ -229,10 +219,13 @@ void LevelModel_Handler::RespawnAI() {
 }
 
 int32_t LevelModel_Handler::CheckAIStats(int statIndex) {
-    if (statIndex >= 0 && statIndex < static_cast<int>(std::size(kDifficulty))) {
-        const DifficultyRow& row = kDifficulty[statIndex];
-        levelReward = row.reward;
-        SetStats(row.speed, row.radius);
+    // A level with opposing cars of its own leaves the shared templates and the reward alone.
+    if (statIndex >= 0 && statIndex < static_cast<int>(difficulty.size()) &&
+        difficulty[statIndex].sharedOpponents) {
+        const DifficultyRow& row = difficulty[statIndex];
+        levelReward = row.levelReward;
+        SetStats(static_cast<int>(std::lround(row.opponents.maxSpeed)),
+                 row.opponents.detectorRadius);
     }
     return statIndex;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "game/level/Difficulty.h"
 #include "platform/core/BoundCall.h"
 #include "platform/core/Component.h"
 #include "platform/core/StaticRef.h"
@@ -44,6 +46,8 @@ public:
     cs::Ref<cs::GameObject> NPCFriendlyCar1, NPCFriendlyCar2, NPCFriendlyCar3;
     std::vector<cs::Ref<cs::VehicleController>> AllVantorAICars;
     int32_t levelReward = 0;
+    // The difficulty table, by level index (content); CheckAIStats applies its rows.
+    std::span<const DifficultyRow> difficulty;
     static inline cs::StaticRef<LevelModel_Handler> _instance;
 
     void fields(cs::FieldVisitor& v) override;

@@ -110,7 +110,7 @@ void CameraFollow::onLateUpdate() {
         float w = alsoShowShare * std::max(ahead, 0.0f) * (1 - inMouth_);
         // Never so far that the target itself drops out of the bottom of the picture.
         auto cam = gameObject().getComponent<Camera>();
-        float limit = (cam ? cam->fieldOfView : 60) * 0.5f * 0.75f * kDegToRad;
+        float limit = (cam ? cam->fieldOfView : 60) * 0.5f * 0.85f * kDegToRad;
         Vec3 toFocus = (focus - pos).normalized();
         for (; w > 0; w -= 0.05f) {
             Vec3 dir = (look + (other - look) * w - pos).normalized();

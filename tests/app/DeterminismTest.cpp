@@ -38,7 +38,7 @@ uint64_t versusMatchHash(double seconds) {
 
 // The match's hash after 20 seconds; it changes whenever gameplay, the scenes or the physics
 // change.
-constexpr uint64_t kVersusMatchHash = 0x6d2aaf52878593a0ull;
+constexpr uint64_t kVersusMatchHash = 0x7dabc613bc2560b0ull;
 
 // The physics state after a few seconds on the club room table with no driver thinking: the
 // ball rolled off its spot, the player's car on a held stick and every computer car on fixed
@@ -86,7 +86,7 @@ uint64_t fixedSceneHash() {
 // same). A change of the drivers' play moves only the match's; a change of the physics, the
 // bodies or their tuning moves both. A change with neither behind it is a build-flag drift:
 // find the flag, do not re-record.
-constexpr uint64_t kFixedSceneHash = 0x2bae316089ee028cull;
+constexpr uint64_t kFixedSceneHash = 0x5331fca33bf25314ull;
 
 void expectRecorded(uint64_t (*run)(), uint64_t recorded, const char* what) {
     const uint64_t first = run();

@@ -198,8 +198,11 @@ TEST(PoolHall, ABallInAnyPocketDropsUnderTheTableAndComesBackOnTheCloth) {
         p.throwBall(from, Vec3{pocket.x - from.x, 0, pocket.z - from.z} * 1.5f);
         bool dropped = p.w.runUntil([&] { return p.ball().transform().position().y < -3; }, 4);
         ASSERT_TRUE(dropped) << pocket.x << "," << pocket.z;
+        // A ball can bounce about in the pocket's mouth before it runs down the chute.
+        bool under =
+            p.w.runUntil([&] { return log.contains("UnderTable!!!", LogLevel::Normal); }, 10);
+        EXPECT_TRUE(under) << pocket.x << "," << pocket.z;
         ASSERT_TRUE(p.ballBack(10)) << pocket.x << "," << pocket.z;
-        EXPECT_TRUE(log.contains("UnderTable!!!", LogLevel::Normal));
         Vec3 back = p.ball().transform().position();
         EXPECT_NE(back.x, p.ballSpawn().x) << "lifted where it was, not sent to the spot";
         EXPECT_EQ(p.w.engine().findObjectOfType<PlayerScoreHandler>()->GetScore(), 1)

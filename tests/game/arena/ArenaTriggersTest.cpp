@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
 #include "game/arena/ApplyRandomTexture.h"
 #include "game/arena/BallComingBackToPlayer.h"
+#include "game/arena/BallFlight.h"
 #include "game/arena/BallHiding.h"
 #include "game/arena/CutOffInput.h"
 #include "game/arena/PlayerScoreHandler.h"
@@ -17,6 +19,7 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/Button.h"
 #include "tests/support/GameplayWorld.h"
+#include "tests/support/PhysicsTestWorld.h"
 
 using namespace cs;
 using cs::test::GameplayWorld;
@@ -243,3 +246,29 @@ TEST_F(RandomTexture, AnEmptySetLeavesItsMaterialAlone) {
 }
 
 }  // namespace
+
+TEST(BallFlight, AKickUpwardsIsCappedAndTheBallComesDownSoonerThanGravityAloneWouldBringIt) {
+    struct Case {
+        bool flight;
+        float maxRise, maxSecondsUp;
+    };
+    // Without the component a 30 u/s kick climbs 46 units and takes 6 s back down.
+    for (Case c : {Case{false, 50, 7}, Case{true, 6, 2.0f}}) {
+        cs::test::PhysicsTestWorld w;
+        w.boot();
+        cs::test::PhysicsShapes::ground(w.engine());
+        auto ball = w.sphere("Ball", {0, 2.5f, 0}, 2.5f);
+        if (c.flight) ball->addComponent<BallFlight>();
+        ball->getComponent<PhysicsBody>()->setVelocity({0, 30, 0});
+        float top = 0;
+        double up = 0;
+        for (int i = 0; i < 60 * 8 && (up < 0.2 || ball->transform().position().y > 2.6f); ++i) {
+            w.frames(1);
+            top = std::max(top, ball->transform().position().y - 2.5f);
+            up += 1.0 / 60;
+        }
+        EXPECT_GT(top, c.flight ? 2.0f : 30.0f) << c.flight;
+        EXPECT_LT(top, c.maxRise) << c.flight;
+        EXPECT_LT(up, c.maxSecondsUp) << c.flight;
+    }
+}

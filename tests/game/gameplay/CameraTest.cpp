@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/ArenaKit.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
@@ -15,7 +16,9 @@ namespace {
 
 constexpr float kAspect = 16.0f / 9;
 // The goals' structure: posts and nets from the goal lines back, this wide and high.
-constexpr float kGoalLine = 52, kGoalHalfWidth = 9, kCrossbar = 7;
+constexpr float kGoalLine = content::arena::kHalfLength,
+                kGoalHalfWidth = content::arena::kGoalHalfWidth,
+                kCrossbar = content::arena::kGoalHeight;
 
 // Where a point shows on a 16:9 screen, -1..1 each way; false when it is behind the camera.
 bool onScreen(Engine& e, Vec3 p, float* ndcY = nullptr) {
@@ -53,8 +56,8 @@ TEST(Camera, AtTheOpeningKickOffTheBallIsInViewAboveThePlayersCar) {
     for (int environment = 0; environment < 3; ++environment) {
         GameplayWorld w;
         w.playLevel(1, 0, environment);
-        w.seconds(1.45);  // GO
         auto& c = w.controller();
+        ASSERT_TRUE(w.runUntil([&] { return !c.countingDown(); }, 5)) << "GO";
         float ballY = 0, carY = 0;
         EXPECT_TRUE(onScreen(w.engine(), c.currentBall->transform().position(), &ballY))
             << environment;
