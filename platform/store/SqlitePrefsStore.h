@@ -111,9 +111,9 @@ private:
     // Sets since the last commit in the order they were made, one entry per key.
     std::vector<std::pair<std::string, PrefValue>> pending_;
     bool readOnly_ = false;
-    bool newer_ = false;      // written by a newer version: read, never written or moved
-    bool reconnect_ = false;  // could not be opened for writing; opening is tried at commits
-    bool schemaPending_ = false;       // a fresh file: the table is made by the first commit
+    bool newer_ = false;          // written by a newer version: read, never written or moved
+    bool reconnect_ = false;      // could not be opened for writing; opening is tried at commits
+    bool schemaPending_ = false;  // a fresh file: the table is made by the first commit
     bool changedSinceFailure_ = true;  // a failed commit is retried only once more was set
     bool failing_ = false;             // the last commit failed and the log said so
 };

@@ -10,7 +10,7 @@ namespace cs::test {
 
 // A headless engine with one scene built by a lambda: step it by frames or seconds.
 class TestWorld {
-  public:
+public:
     explicit TestWorld(std::function<void(Engine&)> build = {}, EngineOptions options = {})
         : engine_(options) {
         engine_.registerScene({0, "Test", [this](Engine& e) {
@@ -25,7 +25,7 @@ class TestWorld {
     void seconds(double s) { engine_.runSeconds(s); }
     Ref<GameObject> object(std::string name) { return engine_.createObject(std::move(name)); }
 
-  private:
+private:
     Engine engine_;
     std::function<void(Engine&)> build_;
 };
