@@ -480,8 +480,8 @@ void Engine::frame(double realDt) {
     mainQueue_.drain();
     clock.charge(FramePhase::Input);
 
-    // Whatever covers the app draws and answers input; the game behind it stays as it was.
-    if (frameSuspended_) {
+    // 8. render, then 9. destruction and a requested scene load: how every frame ends.
+    auto finish = [&] {
         if (!options_.headless)
             for (auto* s : std::vector(systems_)) s->render(*this);
         clock.charge(FramePhase::Render);
@@ -489,6 +489,10 @@ void Engine::frame(double realDt) {
         clock.charge(FramePhase::Cleanup);
         profile_.frames++;
         inFrame_ = false;
+    };
+    // Whatever covers the app draws and answers input; the game behind it stays as it was.
+    if (frameSuspended_) {
+        finish();
         return;
     }
 
@@ -544,16 +548,7 @@ void Engine::frame(double realDt) {
     }
     clock.charge(FramePhase::LateHooks);
 
-    // 8. render
-    if (!options_.headless)
-        for (auto* s : std::vector(systems_)) s->render(*this);
-    clock.charge(FramePhase::Render);
-
-    // 9. destruction, then a requested scene load
-    endOfFrame();
-    clock.charge(FramePhase::Cleanup);
-    profile_.frames++;
-    inFrame_ = false;
+    finish();
 }
 
 void Engine::runStartHooks() {
