@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include <chrono>
+
 #include "app/Autopilot.h"
 #include "content/Scenes.h"
 #include "content/Sounds.h"
@@ -58,7 +60,17 @@ GameSession::GameSession(EngineOptions options, PrefsStore& prefs,
         if (network == "on" || network == "off")
             engine_.setNetworkOverride(network == "on");
         else
-            engine_.setNetworkProbe([] { return networkReachable(); });
+            // The recorder and the ads ask every frame; the device's answer is read again at
+            // most once a second.
+            engine_.setNetworkProbe(
+                [asked = std::chrono::steady_clock::time_point{}, up = false]() mutable {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (now - asked >= std::chrono::seconds(1)) {
+                        up = networkReachable();
+                        asked = now;
+                    }
+                    return up;
+                });
     }
     content::registerGameClips();
     // A game with speakers makes its sounds on a worker while the window and shaders come up.

@@ -6,6 +6,16 @@ game=$(realpath "$1")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
+# `--replay FILE --headless` exits 0 and prints the replay state the recording script printed.
+replays_to_recorded() {
+  local what=$1 file=$2 replayed status
+  [ -n "$recorded" ] || { echo "$what: the script printed no replay state"; exit 1; }
+  replayed=$("$game" --replay "$file" --headless 2>/dev/null)
+  status=$?
+  [ "$status" -eq 0 ] || { echo "$what: --replay exited $status"; exit 1; }
+  [ "$replayed" = "$recorded" ] ||
+    { echo "$what: recorded: $recorded"; echo "replayed: $replayed"; exit 1; }
+}
 recorded=$("$game" --headless --data-dir "$dir/data" --seed 4 --script - 2>/dev/null <<'SCRIPT' | grep -o 'replay: frame.*'
 prefs set-int TC_Consent 1
 prefs set-int SelectedLevel 1
@@ -23,11 +33,7 @@ replay state
 replay save match.replay
 SCRIPT
 )
-[ -n "$recorded" ] || { echo "the script printed no replay state"; exit 1; }
-replayed=$("$game" --replay match.replay --headless 2>/dev/null)
-status=$?
-[ "$status" -eq 0 ] || { echo "--replay exited $status"; exit 1; }
-[ "$replayed" = "$recorded" ] || { echo "recorded: $recorded"; echo "replayed: $replayed"; exit 1; }
+replays_to_recorded "a level" match.replay
 
 # From the menu, where the coin bank slows the game behind the complete dialog, to past the
 # outcome.
@@ -49,9 +55,7 @@ replay state
 replay save menu.replay
 SCRIPT
 )
-replayed=$("$game" --replay menu.replay --headless 2>/dev/null)
-[ -n "$recorded" ] && [ "$replayed" = "$recorded" ] ||
-  { echo "from the menu: recorded: $recorded"; echo "replayed: $replayed"; exit 1; }
+replays_to_recorded "from the menu" menu.replay
 
 # An interstitial over the match holds the game while it shows; the ad manager that shows it is
 # the menu's, outside the recording, and Escape closes it.
@@ -81,9 +85,7 @@ replay state
 replay save ad.replay
 SCRIPT
 )
-replayed=$("$game" --replay ad.replay --headless 2>/dev/null)
-[ -n "$recorded" ] && [ "$replayed" = "$recorded" ] ||
-  { echo "under an ad: recorded: $recorded"; echo "replayed: $replayed"; exit 1; }
+replays_to_recorded "under an ad" ad.replay
 
 head -c 100 match.replay >cut.replay
 out=$("$game" --replay cut.replay --headless 2>&1)
